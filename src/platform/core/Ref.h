@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+// Stale references are detected, never dangling: every object and component owns an
+// anchor that outlives it while any Ref holds it, and the anchor is emptied on destroy.
+
+namespace bf {
+
+class Live;
+
+/// Shared between a live thing and the Refs to it; the target is null once it is destroyed.
+struct Anchor {
+    Live* target;
+    std::uint32_t holders;
+};
+
+namespace detail {
+inline void retain(Anchor* a) {
+    if (a) ++a->holders;
+}
+inline void release(Anchor* a) {
+    if (a && --a->holders == 0) delete a;
+}
+} // namespace detail
+
+/// Base of everything a Ref can point at (scene objects and components).
+class Live {
+public:
+    Live() : anchor_(new Anchor{this, 1}) {}
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+    virtual ~Live() { kill(); }
+    /// Empties every Ref to this; called once on destroy.
+    void kill() {
+        if (anchor_) {
+            anchor_->target = nullptr;
+            detail::release(anchor_);
+            anchor_ = nullptr;
+        }
+    }
+    bool isAlive() const { return anchor_ != nullptr; }
+    Anchor* anchor() const { return anchor_; }
+
+private:
+    Anchor* anchor_;
+};
+
+/// The only way a component stores another object or component; reads as empty once its
+/// target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : anchor_(target ? static_cast<const Live*>(target)->anchor() : nullptr) {
+        detail::retain(anchor_);
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    Ref(const Ref& other) : anchor_(other.anchor_) { detail::retain(anchor_); }
+    Ref(Ref&& other) noexcept : anchor_(std::exchange(other.anchor_, nullptr)) {}
+    Ref& operator=(const Ref& other) {
+        Ref copy(other);
+        std::swap(anchor_, copy.anchor_);
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        std::swap(anchor_, other.anchor_);
+        return *this;
+    }
+    Ref& operator=(T* target) { return *this = Ref(target); }
+    ~Ref() { detail::release(anchor_); }
+
+    /// The target, or null when empty or destroyed.
+    T* get() const {
+        return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    /// The live-instance test.
+    bool alive() const { return get() != nullptr; }
+    void reset() { *this = Ref(); }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    Anchor* anchor_ = nullptr;
+};
+
+} // namespace bf

@@ -1,0 +1,187 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace bf {
+
+namespace detail {
+void suspendRoutine(Routine::Handle h, WaitKind kind, double seconds) {
+    World::current().scheduler().suspend(h, static_cast<int>(kind), seconds);
+}
+} // namespace detail
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Slot& s : slots_) {
+        if (s.used && s.handle) s.handle.destroy();
+    }
+}
+
+std::uint32_t RoutineScheduler::allocate(Component& owner) {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.used = true;
+    s.owner = &owner;
+    s.startSeq = ++seq_;
+    s.handle = {};
+    s.op = nullptr;
+    s.running = false;
+    s.stopRequested = false;
+    owner.routines_.push_back(slot);
+    return slot;
+}
+
+void RoutineScheduler::release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    if (s.owner) {
+        auto& owned = s.owner->routines_;
+        owned.erase(std::remove(owned.begin(), owned.end(), slot), owned.end());
+    }
+    s.owner = nullptr;
+    s.used = false;
+    ++s.generation;
+    free_.push_back(slot);
+}
+
+RoutineId RoutineScheduler::start(Component& owner, Routine routine, double gameTime,
+                                  double realTime, std::int64_t frame) {
+    gameTime_ = gameTime;
+    realTime_ = realTime;
+    frame_ = frame;
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    std::uint32_t slot = allocate(owner);
+    slots_[slot].handle = h;
+    h.promise().slot = slot;
+    RoutineId id{slot, slots_[slot].generation};
+    run(slot);
+    return id;
+}
+
+void RoutineScheduler::callLater(Component& owner, const OpInfo& op, double wake,
+                                 std::int64_t frame) {
+    std::uint32_t slot = allocate(owner);
+    slots_[slot].op = &op;
+    scaled_.push(Wake{wake, slots_[slot].startSeq, frame, slot, slots_[slot].generation});
+}
+
+void RoutineScheduler::run(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.op) {
+        Component* owner = s.owner;
+        const OpInfo* op = s.op;
+        release(slot); // a delayed call runs once
+        op->call(*owner, Arg{});
+        return;
+    }
+    s.running = true;
+    Routine::Handle h = s.handle;
+    h.resume();
+    Slot& after = slots_[slot]; // slots_ may have grown while it ran
+    after.running = false;
+    if (after.stopRequested || h.done()) release(slot);
+}
+
+void RoutineScheduler::suspend(Routine::Handle h, int kind, double seconds) {
+    std::uint32_t slot = h.promise().slot;
+    const Slot& s = slots_[slot];
+    Wake w{0, s.startSeq, frame_, slot, s.generation};
+    switch (static_cast<detail::WaitKind>(kind)) {
+    case detail::WaitKind::Scaled:
+        w.when = gameTime_ + seconds;
+        scaled_.push(w);
+        break;
+    case detail::WaitKind::Real:
+        w.when = realTime_ + seconds;
+        real_.push(w);
+        break;
+    case detail::WaitKind::NextFrame:
+        nextFrame_.push_back(w);
+        break;
+    }
+}
+
+void RoutineScheduler::stop(std::uint32_t slot) {
+    if (slot >= slots_.size() || !slots_[slot].used) return;
+    if (slots_[slot].running) {
+        slots_[slot].stopRequested = true; // destroyed when it suspends
+        return;
+    }
+    release(slot);
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (id.slot < slots_.size() && slots_[id.slot].generation == id.generation) stop(id.slot);
+}
+
+void RoutineScheduler::stopCall(std::uint32_t slot, std::string_view op) {
+    if (slot >= slots_.size() || !slots_[slot].used || !slots_[slot].op) return;
+    if (op.empty() || slots_[slot].op->name == op) release(slot);
+}
+
+bool RoutineScheduler::isRunning(RoutineId id) const {
+    return id.slot < slots_.size() && slots_[id.slot].used &&
+           slots_[id.slot].generation == id.generation;
+}
+
+bool RoutineScheduler::isCallPending(const Component& owner, const std::string& op) const {
+    return std::any_of(owner.routines_.begin(), owner.routines_.end(), [&](std::uint32_t slot) {
+        return slots_[slot].op && slots_[slot].op->name == op;
+    });
+}
+
+std::size_t RoutineScheduler::sleeping() const {
+    return scaled_.size() + real_.size() + nextFrame_.size();
+}
+
+void RoutineScheduler::popDue(Queue& q, double now, std::int64_t frame, std::vector<Wake>& out) {
+    // A tiny tolerance keeps sums of 1/60 from missing their frame by one.
+    constexpr double kEpsilon = 1e-7;
+    std::vector<Wake> sameFrame;
+    while (!q.empty() && q.top().when <= now + kEpsilon) {
+        Wake w = q.top();
+        q.pop();
+        if (slots_[w.slot].generation != w.generation) continue; // cancelled
+        if (w.frame >= frame) {
+            sameFrame.push_back(w); // a wait never resumes in the frame that began it
+            continue;
+        }
+        out.push_back(w);
+    }
+    for (const Wake& w : sameFrame) q.push(w);
+}
+
+void RoutineScheduler::resumeDue(double gameTime, double realTime, std::int64_t frame) {
+    gameTime_ = gameTime;
+    realTime_ = realTime;
+    frame_ = frame;
+    std::vector<Wake> due;
+    popDue(scaled_, gameTime, frame, due);
+    popDue(real_, realTime, frame, due);
+    std::vector<Wake> later;
+    for (const Wake& w : nextFrame_) {
+        if (slots_[w.slot].generation != w.generation) continue;
+        (w.frame < frame ? due : later).push_back(w);
+    }
+    nextFrame_ = std::move(later);
+    std::sort(due.begin(), due.end(),
+              [](const Wake& a, const Wake& b) { return a.startSeq < b.startSeq; });
+    for (const Wake& w : due) {
+        if (slots_[w.slot].generation != w.generation || !slots_[w.slot].used) continue;
+        run(w.slot);
+    }
+}
+
+} // namespace bf

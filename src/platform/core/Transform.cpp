@@ -1,0 +1,139 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace bf {
+
+void Transform::markDirty() {
+    if (dirty_) return; // descendants are dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+Vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerToQuat(d)); }
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+void Transform::setPosition(const Vec3& p) {
+    setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p);
+}
+void Transform::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+Vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+void Transform::setEulerAngles(const Vec3& d) { setRotation(eulerToQuat(d)); }
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::forward() const { return rotation() * kWorldForward; }
+Vec3 Transform::right() const { return rotation() * kWorldRight; }
+Vec3 Transform::up() const { return rotation() * kWorldUp; }
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1));
+}
+Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::inverseTransformDirection(const Vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+
+void Transform::translate(const Vec3& d) { setPosition(position() + d); }
+void Transform::rotate(const Vec3& degrees) {
+    setLocalRotation(localRotation_ * eulerToQuat(degrees));
+}
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+void Transform::lookAt(const Vec3& point, const Vec3& up) {
+    Vec3 dir = point - position();
+    if (glm::length(dir) < 1e-7f) return;
+    setRotation(lookRotation(dir, up));
+}
+
+Transform* Transform::parent() const { return parent_; }
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    Vec3 p = position();
+    Quat r = rotation();
+    Vec3 s = lossyScale();
+    bool wasActive = owner_->activeInHierarchy();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    dirty_ = false;
+    markDirty();
+    if (keepWorld) {
+        setPosition(p);
+        setRotation(r);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        setLocalScale(s / glm::max(glm::abs(ps), Vec3(1e-12f)) * glm::sign(ps + Vec3(1e-30f)));
+    }
+    owner_->onParentChanged(wasActive);
+}
+
+Transform& Transform::child(int i) const { return *children_.at(static_cast<size_t>(i)); }
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+} // namespace bf

@@ -1,0 +1,182 @@
+#pragma once
+// The world: every scene object, the frame loop, time, services and stores.
+//
+// One frame, in order:
+//  1. services' beginFrame (input is sampled; queued SDK and platform events delivered);
+//  2. physics: scaled time fills an accumulator; for each 0.02 s step: onPhysicsStep of
+//     every component, then the services' physicsStep (contacts, trigger reports); none at
+//     scale 0; at most 0.333 s of steps a frame;
+//  3. onFirstFrame of components listed and not started yet, then onFrame of all;
+//  4. routines and delayed calls whose wait is over, in start order;
+//  5. services' animate;
+//  6. onLateStep of all, then services' afterLateStep (visibility, drawing);
+//  7. pending destroys, services' endFrame, then a pending scene load.
+// Passes visit component types in name order, and each type's components in the order they
+// became enabled. Components enabled during a frame start in the next one.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Service.h"
+#include "platform/core/Time.h"
+
+namespace bf {
+
+class Preferences;
+class SceneManager;
+struct TemplateRef;
+
+struct TimeState {
+    float frameTime = 0;
+    float realFrameTime = 0;
+    double gameTime = 0;
+    double realTime = 0;
+    float scale = 1;
+    std::int64_t frameCount = 0;
+    double accumulator = 0;
+    bool inPhysicsStep = false;
+    int stepsLastFrame = 0;
+};
+
+class World {
+public:
+    /// A fresh world; it becomes the current one.
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static World* currentOrNull();
+    void makeCurrent();
+
+    // ---- objects ----
+    /// A new active root (or child) object, part of the world at once.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    /// Destroys the object and its children at the end of this frame.
+    void destroy(SceneObject& obj);
+    /// Destroys at once: onDisable and onDestroy run, routines end, Refs empty.
+    void destroyNow(SceneObject& obj);
+    /// First active object with this exact name, in creation order.
+    SceneObject* findObject(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// Object by path from the scene root ("/GameManager/Canvas"), active or not.
+    SceneObject* findByPath(std::string_view path) const;
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    /// Every live object in creation order (includes inactive ones).
+    std::vector<SceneObject*> allObjects() const;
+    /// First active and enabled component of the type, in creation order.
+    Component* findComponent(const TypeInfo& type) const;
+    template <class T>
+    T* findComponent() const {
+        return static_cast<T*>(findComponent(typeOf<T>()));
+    }
+    /// Every component of the type in creation order (inactive ones included if asked).
+    std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive) const;
+    /// Builds the template as a new object at the pose, under parent (or as a root).
+    SceneObject* spawn(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
+                       SceneObject* parent = nullptr);
+
+    // ---- frames ----
+    /// Runs one frame of `realDt` real seconds (headless: 1/60).
+    void frame(double realDt = 1.0 / 60.0);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+
+    // ---- services and stores ----
+    template <class S>
+    S& service() {
+        if (S* s = findService<S>()) return *s;
+        auto owned = std::make_unique<S>();
+        S& ref = *owned;
+        addService(std::type_index(typeid(S)), std::move(owned));
+        return ref;
+    }
+    template <class S>
+    S* findService() const {
+        for (const auto& e : services_) {
+            if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.service.get());
+        }
+        return nullptr;
+    }
+    Preferences& prefs() { return *prefs_; }
+    void setPrefs(std::unique_ptr<Preferences> prefs);
+    Log& log() { return log_; }
+    SceneManager& scenes() { return *scenes_; }
+    RoutineScheduler& scheduler() { return scheduler_; }
+
+    // ---- used by the scene loader ----
+    /// An object outside the world, not yet live (filled by the loader, then adopted).
+    std::unique_ptr<SceneObject> makeStagedObject(std::string name);
+    /// Makes staged objects part of the world as roots or under `parent`, then runs their
+    /// creation and enable hooks in the given order (parents before children).
+    void adopt(std::vector<std::unique_ptr<SceneObject>> staged,
+               const std::vector<SceneObject*>& rootsInOrder, SceneObject* parent);
+    /// Destroys every root not kept across scene loads.
+    void unloadScene();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    struct Bucket {
+        std::vector<Component*> listed; // null where one was removed this frame
+        std::size_t holes = 0;
+    };
+    struct ServiceEntry {
+        std::type_index type;
+        std::unique_ptr<Service> service;
+    };
+
+    void addService(std::type_index type, std::unique_ptr<Service> service);
+    void registerObject(SceneObject& obj);
+    void attachComponent(SceneObject& obj, Component& c);
+    void activateTree(SceneObject& root);   // hierarchy went active
+    void deactivateTree(SceneObject& root); // hierarchy went inactive
+    void refreshListed(Component& c);
+    void list(Component& c);
+    void unlist(Component& c);
+    void runPass(unsigned hook, void (Component::*fn)());
+    void runFirstFrames();
+    void runPhysics();
+    void finishFrame();
+    void compact();
+    void freeGraveyard();
+    void destroyTree(SceneObject& obj);
+    Bucket& bucket(const TypeInfo& type);
+
+    TimeState time_;
+    Log log_;
+    StdoutSink stdoutSink_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<SceneManager> scenes_;
+    RoutineScheduler scheduler_;
+    std::vector<ServiceEntry> services_; // sorted by order()
+    std::vector<SceneObject*> objects_;  // creation order; null where destroyed
+    std::vector<SceneObject*> roots_;
+    std::vector<Bucket> buckets_;        // by type index
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<SceneObject>> pendingDestroy_;
+    std::vector<SceneObject*> graveyard_; // destroyed, freed at the end of the frame
+    std::uint64_t sequence_ = 0;
+    std::size_t objectHoles_ = 0;
+    World* previous_ = nullptr;
+};
+
+/// The current world.
+World& world();
+/// The current world's preferences store.
+Preferences& prefs();
+/// Destroys at the end of the frame.
+void destroy(SceneObject& obj);
+inline void destroy(Component& c) { destroy(c.object()); }
+SceneObject* findObject(std::string_view name);
+
+} // namespace bf

@@ -1,0 +1,50 @@
+#pragma once
+// Scene files: one JSON object with "format", "name", "objects" and "templates". Loading
+// is all or nothing: objects are built off-world (staged), every field and reference is
+// checked, and only then does the world take them and run their hooks.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/MathTypes.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace bf {
+
+class World;
+class SceneObject;
+
+struct TemplateDef {
+    std::string name;
+    std::string file;
+    Json object;                                               // the template's object
+    std::shared_ptr<std::map<std::string, std::shared_ptr<const TemplateDef>>> siblings;
+};
+using TemplateSet = std::map<std::string, std::shared_ptr<const TemplateDef>>;
+
+/// Objects built from a file, not yet part of the world.
+struct StagedScene {
+    std::string name;
+    std::vector<std::unique_ptr<SceneObject>> objects; // parents before children
+    std::vector<SceneObject*> roots;
+    std::shared_ptr<TemplateSet> templates;
+};
+
+class SceneLoader {
+public:
+    /// Reads and checks a scene file into `out`. On failure `error` is one line:
+    /// "FILE: PATH: what is wrong", and nothing of the file is kept.
+    static bool stageFile(World& world, const std::string& file, StagedScene& out,
+                          std::string& error);
+    /// Same, from text already read.
+    static bool stageText(World& world, const std::string& text, const std::string& file,
+                          StagedScene& out, std::string& error);
+    /// Builds one template object (with its children), off-world.
+    static bool stageTemplate(World& world, const TemplateDef& def, StagedScene& out,
+                              std::string& error);
+};
+
+} // namespace bf

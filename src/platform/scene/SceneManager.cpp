@@ -1,0 +1,85 @@
+#include "platform/scene/SceneManager.h"
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace bf {
+
+SceneManager::SceneManager(World& world) : world_(world) {
+    const char* dir = std::getenv("BF_CONTENT_DIR");
+#ifdef BF_SOURCE_DIR
+    contentDir_ = dir && *dir ? dir : BF_SOURCE_DIR "/content";
+#else
+    contentDir_ = dir && *dir ? dir : "content";
+#endif
+}
+
+SceneManager::~SceneManager() = default;
+
+std::string SceneManager::scenePath(const std::string& name) const {
+    return contentDir_ + "/" + name + ".scene.json";
+}
+
+void SceneManager::load(std::string name) { pending_ = std::move(name); }
+
+bool SceneManager::loadNow(const std::string& name) {
+    // Scene names are plain names: nothing that walks out of the content folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        lastError_ = "scene name \"" + name + "\" is not a plain name";
+        engineError("scene load failed: " + lastError_);
+        return false;
+    }
+    return loadFileNow(scenePath(name));
+}
+
+bool SceneManager::loadFileNow(const std::string& path) {
+    StagedScene staged;
+    std::string error;
+    if (!SceneLoader::stageFile(world_, path, staged, error)) {
+        lastError_ = error;
+        engineError("scene load failed: " + error);
+        return false;
+    }
+    lastError_.clear();
+    world_.unloadScene();
+    templates_.clear();
+    for (auto& [name, def] : *staged.templates) templates_.push_back(def);
+    active_ = staged.name;
+    world_.adopt(std::move(staged.objects), staged.roots, nullptr);
+    engineInfo("scene \"" + active_ + "\" loaded from " + path);
+    std::vector<Entry> listeners = listeners_;
+    for (const Entry& e : listeners) {
+        if (e.owned && !e.owner) continue;
+        e.fn(active_);
+    }
+    std::erase_if(listeners_, [](const Entry& e) { return e.owned && !e.owner; });
+    return true;
+}
+
+void SceneManager::addLoadedListener(Component& owner, Listener fn) {
+    listeners_.push_back(Entry{Ref<Component>(&owner), true, std::move(fn)});
+}
+
+void SceneManager::addLoadedListener(Listener fn) {
+    listeners_.push_back(Entry{Ref<Component>(), false, std::move(fn)});
+}
+
+std::shared_ptr<const TemplateDef> SceneManager::findTemplate(const std::string& name) const {
+    for (const auto& t : templates_) {
+        if (t->name == name) return t;
+    }
+    return nullptr;
+}
+
+void SceneManager::processPending() {
+    if (pending_.empty()) return;
+    std::string name = std::move(pending_);
+    pending_.clear();
+    loadNow(name);
+}
+
+} // namespace bf

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace bf {
+
+class World;
+class Component;
+struct TemplateDef;
+
+/// Loads scenes by name from the content folder, one at a time.
+class SceneManager {
+public:
+    using Listener = std::function<void(const std::string& sceneName)>;
+
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    /// The content folder: $BF_CONTENT_DIR, else the source tree's content/.
+    const std::string& contentDir() const { return contentDir_; }
+    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    std::string scenePath(const std::string& name) const;
+
+    /// Loads content/NAME.scene.json at the end of this frame.
+    void load(std::string name);
+    /// Loads at once. A bad file leaves the current scene untouched and writes one engine
+    /// error line; false then.
+    bool loadNow(const std::string& name);
+    bool loadFileNow(const std::string& path);
+    /// The last error message of a failed load.
+    const std::string& lastError() const { return lastError_; }
+    bool loadPending() const { return !pending_.empty(); }
+    /// Name of the scene in play ("" before the first load).
+    const std::string& activeScene() const { return active_; }
+    /// Scene-loaded event; an owned listener ends with its component.
+    void addLoadedListener(Component& owner, Listener fn);
+    void addLoadedListener(Listener fn);
+    /// A template of the loaded scenes by name.
+    std::shared_ptr<const TemplateDef> findTemplate(const std::string& name) const;
+
+    /// Called by the world at the end of the frame.
+    void processPending();
+
+private:
+    struct Entry {
+        Ref<Component> owner;
+        bool owned = false;
+        Listener fn;
+    };
+    World& world_;
+    std::string contentDir_;
+    std::string pending_;
+    std::string active_;
+    std::string lastError_;
+    std::vector<Entry> listeners_;
+    std::vector<std::shared_ptr<const TemplateDef>> templates_;
+};
+
+} // namespace bf
