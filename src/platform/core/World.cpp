@@ -275,30 +275,25 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-SceneObject* World::findByPath(std::string_view path) const {
-    if (path.empty() || path[0] != '/') return nullptr;
-    SceneObject* at = nullptr;
-    std::size_t pos = 1;
-    while (pos <= path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string_view::npos) next = path.size();
-        std::string_view part = path.substr(pos, next - pos);
-        SceneObject* found = nullptr;
-        if (!at) {
-            for (SceneObject* r : roots_) {
-                if (r->name_ == part) {
-                    found = r;
-                    break;
-                }
-            }
-        } else {
-            found = at->findChild(part);
-        }
-        if (!found) return nullptr;
-        at = found;
-        pos = next + 1;
+namespace {
+// Names need not be unique, so every object of a matching name is tried.
+SceneObject* walkPath(const std::vector<SceneObject*>& candidates, std::string_view rest) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    for (SceneObject* o : candidates) {
+        if (o->name() != part) continue;
+        if (slash == std::string_view::npos) return o;
+        std::vector<SceneObject*> kids;
+        for (int i = 0; i < o->childCount(); ++i) kids.push_back(o->child(i));
+        if (SceneObject* found = walkPath(kids, rest.substr(slash + 1))) return found;
     }
-    return at;
+    return nullptr;
+}
+} // namespace
+
+SceneObject* World::findByPath(std::string_view path) const {
+    if (path.size() < 2 || path[0] != '/') return nullptr;
+    return walkPath(roots_, path.substr(1));
 }
 
 std::vector<SceneObject*> World::allObjects() const {

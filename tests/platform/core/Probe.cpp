@@ -1,0 +1,5 @@
+#include "Probe.h"
+
+namespace bf::test {
+BF_COMPONENT(Probe)
+}
