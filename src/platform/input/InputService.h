@@ -1,0 +1,139 @@
+#pragma once
+// Input of one world. Back ends and scripts queue events at any time; beginFrame (phase 1
+// of the frame) applies them, so held / pressed / released stay the same for the whole
+// frame. A key or pointer that goes down and up between two frames is seen down for one
+// frame and up in the next: events after such a reversal wait for the following frame, so
+// no press is ever lost and the order of events is kept. A pointer press or release is the
+// last event applied in its frame, so that frame sees the pointer where it went down or up.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/MathTypes.h"
+#include "platform/core/Service.h"
+#include "platform/input/Key.h"
+
+namespace bf {
+
+enum class PointerPhase { Down, Move, Up };
+
+/// Keys, the primary pointer, the keyboard's raw axes and buttons, the virtual buttons and
+/// axes set by on-screen controls, and the on-screen joystick's axes.
+class InputService : public Service {
+public:
+    static constexpr int kOrder = -100;
+    int order() const override { return kOrder; }
+    void beginFrame() override;
+
+    // ---- events, from a back end or a script; applied at the next beginFrame ----
+    /// Queues a key going down or up. Repeats (down while held) are ignored when applied.
+    void injectKey(Key key, bool down);
+    void injectKeyDown(Key key) { injectKey(key, true); }
+    void injectKeyUp(Key key) { injectKey(key, false); }
+    /// Queues a primary-pointer event at (x, y) screen pixels from the bottom-left corner.
+    void injectPointer(PointerPhase phase, float x, float y);
+    /// Queues a touch; the first finger down drives the primary pointer until it lifts.
+    void injectTouch(int finger, PointerPhase phase, float x, float y);
+    /// Queues the release of every held key and of the pointer (focus lost).
+    void injectReleaseAll();
+    /// Events queued and not yet applied.
+    std::size_t pendingEvents() const { return queue_.size(); }
+
+    // ---- the frame's state ----
+    bool keyHeld(Key key) const { return keys_[index(key)].held; }
+    /// Went down in this frame.
+    bool keyPressed(Key key) const { return keys_[index(key)].pressed; }
+    /// Went up in this frame.
+    bool keyReleased(Key key) const { return keys_[index(key)].released; }
+
+    /// Primary pointer position in screen pixels (the last known one while it is up).
+    Vec2 pointerPosition() const { return pointer_.position; }
+    bool pointerHeld() const { return pointer_.held; }
+    bool pointerPressed() const { return pointer_.pressed; }
+    bool pointerReleased() const { return pointer_.released; }
+
+    /// Keyboard axis "Horizontal" (Left/A −1, Right/D +1) or "Vertical" (Down/S −1, Up/W +1):
+    /// exactly −1, 0 or +1, no smoothing; opposite keys cancel. Unknown names read 0.
+    float axisRaw(std::string_view name) const;
+    /// Keyboard button "Jump" (Space). Unknown names read false.
+    bool buttonHeld(std::string_view name) const;
+    bool buttonPressed(std::string_view name) const;
+    bool buttonReleased(std::string_view name) const;
+
+    // ---- virtual buttons and axes (on-screen controls write, game code reads) ----
+    /// Sets a named virtual button down or up; takes effect at once.
+    void setVirtualButton(std::string_view name, bool down);
+    bool virtualButtonHeld(std::string_view name) const;
+    /// Went down in the current frame.
+    bool virtualButtonPressed(std::string_view name) const;
+    /// Went up in the current frame.
+    bool virtualButtonReleased(std::string_view name) const;
+    /// Sets a named virtual axis, clamped to −1..1; holds until set again.
+    void setVirtualAxis(std::string_view name, float value);
+    /// A virtual axis; 0 when never set.
+    float virtualAxis(std::string_view name) const;
+    /// Releases every virtual button and zeroes every virtual axis.
+    void clearVirtual();
+
+    // ---- the on-screen joystick's axes, "Horizontal" and "Vertical" ----
+    /// Whether the name is one of the joystick's axes.
+    static bool isJoystickAxis(std::string_view name);
+    /// Sets a joystick axis (clamped to −1..1) that holds until changed, whatever the
+    /// on-screen stick does; false for an unknown axis. A new press on the stick ends it.
+    bool setJoystickAxis(std::string_view name, float value);
+    /// Ends the held values of both axes, returning them to the on-screen stick.
+    void clearJoystickAxes();
+    /// The stick's own deflection, written by the on-screen joystick.
+    void setJoystickDrag(Vec2 axes);
+    /// The joystick axis: the held value when one is set, else the stick's deflection.
+    float joystickAxis(std::string_view name) const;
+
+private:
+    struct KeyState {
+        bool held = false, pressed = false, released = false;
+    };
+    struct PointerState {
+        Vec2 position{0, 0};
+        bool held = false, pressed = false, released = false;
+    };
+    struct Event {
+        enum class Kind : std::uint8_t { Key, Pointer, ReleaseAll } kind;
+        Key key = Key::None;
+        PointerPhase phase = PointerPhase::Move;
+        bool down = false;
+        Vec2 position{0, 0};
+    };
+    struct VirtualButton {
+        bool held = false;
+        std::int64_t downFrame = -1, upFrame = -1;
+    };
+
+    static std::size_t index(Key key) {
+        auto i = static_cast<std::size_t>(key);
+        return i < static_cast<std::size_t>(kKeyCount) ? i : 0;
+    }
+    // Wait: the event would undo a change made in this frame, so it waits for the next one.
+    // AppliedLast: applied, and nothing more is applied this frame.
+    enum class Step { Applied, AppliedLast, Wait };
+    Step apply(const Event& e);
+    Step applyKey(const Event& e);
+    Step applyPointer(const Event& e);
+    Step applyReleaseAll();
+    void warnUnknown(std::string_view what, std::string_view name) const;
+
+    std::deque<Event> queue_;
+    std::array<KeyState, kKeyCount> keys_{};
+    PointerState pointer_;
+    int touchFinger_ = -1; // the finger driving the pointer, -1 when none
+    std::map<std::string, VirtualButton, std::less<>> virtualButtons_;
+    std::map<std::string, float, std::less<>> virtualAxes_;
+    Vec2 joystickDrag_{0, 0};
+    bool joystickHeld_[2] = {false, false};
+    float joystickHeldValue_[2] = {0, 0};
+    mutable std::map<std::string, bool, std::less<>> warned_;
+};
+
+} // namespace bf
