@@ -1,0 +1,170 @@
+// Inspection opens the file read-only: a foreign database must not be switched to WAL, have
+// its hot journal rolled back or gain a schema before we know it is not ours. Only damage,
+// foreignness and missing permissions count as Bad; a locked file or an I/O error says
+// nothing about the file itself, so it is left where it is.
+#include "platform/prefs/PrefsFile.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace bf::prefsfile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+FileCheck bad(std::string problem) {
+    return {FileState::Bad, std::move(problem)};
+}
+FileCheck unavailable(std::string problem) {
+    return {FileState::Unavailable, std::move(problem)};
+}
+
+// A failed read of the header or the schema: damage moves the file aside, anything else
+// (busy, out of memory, I/O) does not.
+FileCheck sqliteFailure(sqlite3* db, int rc) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB) return bad("it is not a SQLite database (" + message + ")");
+    if (primary == SQLITE_CORRUPT) return bad("it is damaged (" + message + ")");
+    return unavailable(message);
+}
+
+// Runs a one-row, one-column query. Returns SQLITE_ROW with the value set, or the error.
+int queryInt(sqlite3* db, const char* sql, long long& value) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// The first line quick_check reports, "ok" for a sound file; empty with rc set on failure.
+std::string quickCheck(sqlite3* db, int& rc) {
+    sqlite3_stmt* statement = nullptr;
+    std::string result;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "";
+        }
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+FileCheck inspectDatabase(sqlite3* db) {
+    long long applicationId = 0;
+    long long schemaVersion = 0;
+    long long objects = 0;
+    int rc = queryInt(db, "PRAGMA application_id", applicationId);
+    if (rc == SQLITE_ROW) rc = queryInt(db, "PRAGMA user_version", schemaVersion);
+    if (rc == SQLITE_ROW) rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
+
+    if (applicationId == 0 && schemaVersion == 0 && objects == 0) return {FileState::Empty, {}};
+    if (applicationId != kApplicationId) {
+        return bad("it is a SQLite database of another program (application_id " +
+                   std::to_string(applicationId) + ")");
+    }
+    if (schemaVersion != kSchemaVersion) {
+        return bad("it has an unknown layout (user_version " + std::to_string(schemaVersion) + ")");
+    }
+    std::string verdict = quickCheck(db, rc);
+    if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
+    if (verdict != "ok") return bad("it is damaged (" + verdict + ")");
+    return {FileState::Ours, {}};
+}
+
+std::string utcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// Anything we cannot rule out counts as taken, so a rename never replaces an entry.
+bool taken(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+bool anyTaken(const std::string& base) {
+    return taken(base) || taken(base + "-wal") || taken(base + "-shm") || taken(base + "-journal");
+}
+
+} // namespace
+
+FileCheck inspect(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {FileState::Missing, {}};
+    if (ec) return unavailable(ec.message());
+    if (fs::is_directory(status)) return bad("it is a directory, not a file");
+    if (!fs::is_regular_file(status)) return bad("it is not a regular file");
+    if (::access(path.c_str(), R_OK | W_OK) != 0) {
+        int error = errno;
+        std::string reason = std::strerror(error);
+        if (error == EACCES || error == EPERM) {
+            return bad("it cannot be opened for reading and writing (" + reason + ")");
+        }
+        return unavailable(reason);
+    }
+
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    FileCheck check;
+    if (rc != SQLITE_OK) {
+        check = sqliteFailure(db, rc);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        check = inspectDatabase(db);
+    }
+    sqlite3_close_v2(db);
+    return check;
+}
+
+std::optional<std::string> moveAside(const std::string& path, std::string& error) {
+    const std::string stem = path + ".bad-" + utcStamp();
+    std::string target = stem;
+    for (int n = 2; anyTaken(target); ++n)
+        target = stem + "-" + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    // A stale -wal left beside the path would be replayed into the new store, so the
+    // companions travel with the file they belong to.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!taken(path + suffix)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        if (ec) {
+            error = "moved the file to " + target + " but not its " + suffix + " file (" +
+                    ec.message() + ")";
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+} // namespace bf::prefsfile
