@@ -1,0 +1,17 @@
+#include "equipment/PathInputDemo.h"
+
+namespace bf {
+
+Ref<PathInputDemo> PathInputDemo::instance;
+
+void PathInputDemo::onCreate() {
+    if (!instance) instance = this;
+}
+
+void PathInputDemo::Race(bool race) {
+    IsRace = race;
+}
+
+BF_COMPONENT(PathInputDemo)
+
+} // namespace bf
