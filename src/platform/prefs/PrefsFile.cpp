@@ -116,7 +116,8 @@ FileCheck inspect(const std::string& path) {
     fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return {FileState::Missing, {}};
     if (ec) return unavailable(ec.message());
-    if (fs::is_directory(status)) return bad("it is a directory, not a file");
+    // A directory is most likely a mistyped path; moving it would hide the user's files.
+    if (fs::is_directory(status)) return unavailable("it is a directory, not a file");
     if (!fs::is_regular_file(status)) return bad("it is not a regular file");
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         int error = errno;

@@ -180,18 +180,21 @@ INSTANTIATE_TEST_SUITE_P(Damages, PrefsRecovery, testing::ValuesIn(kDamages),
                              return info.param.name;
                          });
 
-TEST_F(PrefsRecovery, DirectoryAtThePathIsMovedAsideWithItsContents) {
+TEST_F(PrefsRecovery, DirectoryAtThePathIsLeftAloneAndPlayGoesOnInMemory) {
     fs::create_directory(path());
     test::writeBytes(path() + "/inside.txt", "kept");
 
     test::LogCapture log;
     SqlitePreferences prefs(path());
 
-    std::vector<std::string> moved = movedFiles();
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(test::readBytes(moved[0] + "/inside.txt"), "kept");
-    expectOneReport(log, moved[0], "directory");
-    expectWorkingEmptyStore(prefs);
+    EXPECT_TRUE(movedFiles().empty());
+    EXPECT_EQ(test::readBytes(path() + "/inside.txt"), "kept");
+    std::vector<std::string> errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("directory"), std::string::npos) << errors[0];
+    EXPECT_FALSE(prefs.persists());
+    prefs.setInt("Cash", 3);
+    EXPECT_EQ(prefs.getInt("Cash"), 3);
 }
 
 TEST_F(PrefsRecovery, ForeignDatabaseTakesItsUncommittedWalAlong) {
