@@ -1,0 +1,58 @@
+#include "platform/render/AssetFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/World.h"
+#include "platform/scene/SceneManager.h"
+
+namespace bf::render {
+
+bool isSafeAssetName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == ' ' || c == '_' || c == '-' || c == '.' || c == '(' || c == ')';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string contentDir() {
+    if (World* w = World::currentOrNull()) return w->scenes().contentDir();
+    const char* dir = std::getenv("BF_CONTENT_DIR");
+    if (dir && *dir) return dir;
+#ifdef BF_SOURCE_DIR
+    return BF_SOURCE_DIR "/content";
+#else
+    return "content";
+#endif
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open";
+        return false;
+    }
+    out = nlohmann::json::parse(in, nullptr, false);
+    if (out.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    if (!out.is_object()) {
+        error = path + ": expected a JSON object";
+        return false;
+    }
+    return true;
+}
+
+} // namespace bf::render

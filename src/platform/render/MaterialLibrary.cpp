@@ -1,0 +1,49 @@
+#include "platform/render/MaterialLibrary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/AssetFiles.h"
+
+namespace bf {
+
+std::shared_ptr<Material> MaterialLibrary::defaultMaterial() {
+    if (!default_) default_ = std::make_shared<Material>(std::string(kDefault));
+    return default_;
+}
+
+void MaterialLibrary::define(std::shared_ptr<Material> material) {
+    if (!material) return;
+    std::string key = material->name();
+    defined_[key] = std::move(material);
+}
+
+std::shared_ptr<Material> MaterialLibrary::find(std::string_view name, std::string* error) {
+    if (auto it = defined_.find(name); it != defined_.end()) return it->second;
+    std::string dir = render::contentDir();
+    if (dir != dir_) {
+        dir_ = dir;
+        loaded_.clear();
+        failures_.clear();
+    }
+    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+    auto fail = [&](const std::string& msg) -> std::shared_ptr<Material> {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (auto it = failures_.find(name); it != failures_.end()) return fail(it->second);
+    std::string key(name);
+    if (!render::isSafeAssetName(name)) return fail("bad material name \"" + key + "\"");
+    std::string path = dir_ + "/materials/" + key + ".material.json";
+    if (!render::fileExists(path)) {
+        if (name == kDefault) return defaultMaterial();
+        return fail("no material \"" + key + "\" (" + path + ")");
+    }
+    Json j;
+    std::string err;
+    auto m = std::make_shared<Material>(key);
+    if (!render::readJsonFile(path, j, err)) return fail(failures_[key] = err);
+    if (!Material::parse(j, *m, err)) return fail(failures_[key] = path + ": " + err);
+    return loaded_[key] = m;
+}
+
+} // namespace bf

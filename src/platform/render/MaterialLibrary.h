@@ -1,0 +1,34 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Service.h"
+#include "platform/render/Material.h"
+
+namespace bf {
+
+/// The shared material assets of one world, each read once from
+/// content/materials/NAME.material.json. "Default" (plain white) is built in.
+class MaterialLibrary : public Service {
+public:
+    /// Name of the built-in material.
+    static constexpr std::string_view kDefault = "Default";
+
+    /// The shared asset, or null (with the reason in error) when unknown or bad.
+    std::shared_ptr<Material> find(std::string_view name, std::string* error = nullptr);
+    /// The built-in white material.
+    std::shared_ptr<Material> defaultMaterial();
+    /// Adds or replaces an asset in code (tests, generated content).
+    void define(std::shared_ptr<Material> material);
+
+private:
+    std::string dir_;
+    std::shared_ptr<Material> default_;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> defined_;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> loaded_;
+    std::map<std::string, std::string, std::less<>> failures_;
+};
+
+} // namespace bf
