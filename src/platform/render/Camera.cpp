@@ -16,6 +16,7 @@ namespace {
 // Depths this close to the camera plane are pushed off it, so a point at the camera's own
 // position gives large but finite screen coordinates instead of infinities.
 constexpr float kMinDepth = 1e-6f;
+constexpr float kMinNearPlane = 0.01f;
 
 float safeDepth(float z) {
     if (std::abs(z) >= kMinDepth) return z;
@@ -72,9 +73,12 @@ Camera::Lens Camera::lens() const {
         l.halfHeight = orthographicSize;
         l.valid = orthographicSize > 0 && farPlane > nearPlane;
     } else {
+        // A perspective camera cannot see from its own eye point: a near plane at or behind
+        // it would give no depth range, so it is held at a small distance.
+        l.nearPlane = std::max(nearPlane, kMinNearPlane);
         float fov = std::clamp(fieldOfView, 1e-3f, 179.9f);
         l.halfHeight = std::tan(glm::radians(fov) * 0.5f);
-        l.valid = fieldOfView > 0 && fieldOfView < 180 && nearPlane > 0 && farPlane > nearPlane;
+        l.valid = fieldOfView > 0 && fieldOfView < 180 && farPlane > l.nearPlane;
     }
     if (!(l.halfHeight > 0)) l.halfHeight = 1e-6f; // keeps the conversions finite
     return l;
@@ -131,7 +135,7 @@ Ray Camera::viewportPointToRay(float x, float y) const {
     const Transform& t = transform();
     Quat rot = glm::normalize(t.rotation());
     Ray ray;
-    ray.origin = viewportToWorldPoint({x, y, nearPlane});
+    ray.origin = viewportToWorldPoint({x, y, lens().nearPlane});
     if (orthographic) {
         ray.direction = rot * kWorldForward;
     } else {

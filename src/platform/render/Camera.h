@@ -17,7 +17,7 @@ public:
     static void describe(Describe<Camera>& d);
 
     float fieldOfView = 60;       // vertical, degrees
-    float nearPlane = 0.3f;       // "near" in scene files
+    float nearPlane = 0.3f;       // "near" in scene files; perspective uses at least 0.01
     float farPlane = 1000;        // "far" in scene files
     bool orthographic = false;
     float orthographicSize = 5;   // half the view's height in world units, when orthographic
