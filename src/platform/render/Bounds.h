@@ -8,8 +8,11 @@ struct Bounds {
     Vec3 center{0, 0, 0};
     Vec3 extents{0, 0, 0};
 
+    /// Lowest corner.
     Vec3 min() const { return center - extents; }
+    /// Highest corner.
     Vec3 max() const { return center + extents; }
+    /// Full sizes along each axis.
     Vec3 size() const { return extents * 2.0f; }
     /// Whether the point lies inside or on the box.
     bool contains(const Vec3& p) const {

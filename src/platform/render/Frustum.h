@@ -10,7 +10,9 @@ namespace bf {
 struct Plane {
     Vec3 normal{0, 0, 1};
     float d = 0;
+    /// Signed distance of a point, positive on the kept side.
     float distance(const Vec3& p) const { return glm::dot(normal, p) + d; }
+    /// The plane through a point with this inward normal (need not be unit length).
     static Plane through(const Vec3& point, const Vec3& inwardNormal);
 };
 

@@ -75,6 +75,11 @@ Material* Renderer::material(int slot) {
     return s->own.get();
 }
 
+std::shared_ptr<Material> Renderer::shareMaterial(int slot) {
+    if (!material(slot)) return nullptr;
+    return slots_[static_cast<std::size_t>(slot)].own;
+}
+
 std::vector<Material*> Renderer::sharedMaterials() {
     std::vector<Material*> out;
     for (int i = 0; i < materialCount(); ++i) out.push_back(sharedMaterial(i));

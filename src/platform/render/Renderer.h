@@ -41,6 +41,9 @@ public:
     /// to it affect this renderer only.
     Material* material() { return material(0); }
     Material* material(int slot);
+    /// The own copy of a slot with shared ownership, for a component that keeps it beyond
+    /// the renderer's life (made on first use like material()).
+    std::shared_ptr<Material> shareMaterial(int slot = 0);
     /// The shared materials of every slot; the own copies of every slot (made as needed).
     std::vector<Material*> sharedMaterials();
     std::vector<Material*> materials();

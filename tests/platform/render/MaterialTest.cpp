@@ -78,6 +78,15 @@ TEST_F(MaterialTest, TwoRenderersGetSeparateCopies) {
     EXPECT_EQ(b.material()->mainTextureOffset(), Vec2(0, 0.02f));
 }
 
+TEST_F(MaterialTest, KeptOwnCopyOutlivesItsRenderer) {
+    MeshRenderer& a = renderer("Belt");
+    std::shared_ptr<Material> kept = a.shareMaterial();
+    ASSERT_EQ(kept.get(), a.material());
+    world.destroyNow(a.object());
+    kept->setMainTextureOffset({0, 1}); // still a live object, no longer drawn
+    EXPECT_TRUE(kept->isOwnCopy());
+}
+
 TEST_F(MaterialTest, ChangingTheMaterialNameDropsTheOwnCopy) {
     MeshRenderer& a = renderer("Belt");
     a.material()->color = kRed;
