@@ -14,7 +14,8 @@ class AdsManager : public Component {
         d.field("OnFailReward", &AdsManager::OnFailReward)
             .field("UnlockLevelPopup", &AdsManager::UnlockLevelPopup)
             .field("YourRewardIsHere", &AdsManager::YourRewardIsHere);
-        d.op("ShowRewardedAd", &AdsManager::ShowRewardedAd);
+        d.op("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+            .op("LoadingAds", &AdsManager::LoadingAds);
     }
 
     /// The one live ads manager; empty until the first is created.
@@ -29,6 +30,8 @@ class AdsManager : public Component {
     virtual void showAd(adLocation Location);
     /// Offers the level-fail rewarded video.
     virtual void ShowRewardedAd();
+    /// Starts the loading-screen ads; the same as showAd(Loading).
+    void LoadingAds() { showAd(adLocation::Loading); }
 };
 
 } // namespace bf

@@ -1,0 +1,192 @@
+#include "SessionFixture.h"
+#include "platform/app/Application.h"
+#include "platform/core/Time.h"
+
+namespace bf::test {
+namespace {
+
+using GameManagerStart = SessionFixture;
+
+TEST_F(GameManagerStart, PlaysTheLevelOfTheSavedLineAndCounter) {
+    setLine(2, 4);
+    build();
+    start();
+    EXPECT_EQ(gm->LevelNumber, 3);
+    EXPECT_EQ(gameManager::instance.get(), gm);
+    EXPECT_EQ(gm->Objective->sprite.name, "objective3");
+    EXPECT_EQ(gm->Objective->object().getComponent<UiRect>()->size, Vec2(103, 53));
+    EXPECT_EQ(gm->LevelParent.get(), gm->LevelsOfBikes[2].get());
+    for (int line = 0; line < kLines; ++line) {
+        EXPECT_TRUE(gm->LevelsOfBikes[static_cast<std::size_t>(line)]->activeInHierarchy());
+        for (int i = 0; i < 10; ++i) {
+            const bool playing = line == 2 && i == 3;
+            EXPECT_EQ(roots[line][i]->activeInHierarchy(), playing) << line << "/" << i;
+        }
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(gm->AllLevelsData[static_cast<std::size_t>(i)].Levels.get(), roots[2][i]);
+    EXPECT_EQ(gm->currentLevel(), roots[2][3]);
+}
+
+TEST_F(GameManagerStart, FirstFrameShowsTheObjectiveAndHidesDialogsAndTimer) {
+    setLine(0, 1);
+    build();
+    Time::setTimeScale(0.5f);
+    AudioListener::setVolume(0.2f);
+    start();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(dialogShown(i)) << i;
+    EXPECT_TRUE(shown(gm->Objective_Dialouge));
+    EXPECT_FALSE(shown(gm->TimeUi));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(ads->asked, (std::vector<adLocation>{adLocation::GamePlay}));
+    // The objective does not stop the level.
+    runSeconds(1);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    gm->OK_Objective();
+    EXPECT_FALSE(shown(gm->Objective_Dialouge));
+    EXPECT_FLOAT_EQ(gm->gameTime, 12);
+}
+
+TEST_F(GameManagerStart, OutOfRangeCountersPlayTheNearestLevel) {
+    struct Case {
+        int line;
+        int counter;
+        int sceneLevel; // LevelNumber as the scene sets it
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 0},                 // never chosen
+        {1, -3, 5, 0},                // damaged
+        {3, 11, 0, 9},                // after the last level was recorded
+        {4, 40, 0, 9},  {7, 3, 2, 2}, // a bad line keeps the scene's level
+        {-1, 3, 12, 9},
+    };
+    for (const Case& c : cases) {
+        World w;
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " counter " << c.counter);
+        prefs().setInt("EquipedItem", c.line);
+        if (keys::isBikeLine(c.line)) prefs().setInt(keys::levelCounter(c.line), c.counter);
+        SceneObject& o = w.createObject("GameManager");
+        o.setActive(false);
+        auto& g = o.addComponent<gameManager>();
+        g.LevelNumber = c.sceneLevel;
+        g.AllLevelsData.resize(10);
+        o.setActive(true);
+        EXPECT_EQ(g.LevelNumber, c.expected);
+    }
+}
+
+TEST_F(GameManagerStart, BadLineFallsBackToTheFirstLineParent) {
+    prefs().setInt("EquipedItem", 9);
+    build();
+    gm->LevelNumber = 4;
+    start();
+    EXPECT_EQ(gm->LevelParent.get(), gm->LevelsOfBikes[0].get());
+    EXPECT_TRUE(roots[0][4]->activeInHierarchy());
+}
+
+TEST_F(GameManagerStart, PauseAndResume) {
+    setLine(0, 1);
+    build();
+    start();
+    gm->Pause();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(AudioListener::volume(), 0.0f);
+    EXPECT_TRUE(dialogShown(0));
+    EXPECT_FALSE(shown(gm->hud));
+    EXPECT_TRUE(sound["BtnSFX"]->isPlaying());
+    gm->Resume();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_FALSE(dialogShown(0));
+    EXPECT_TRUE(shown(gm->hud));
+    EXPECT_EQ(ads->asked, (std::vector<adLocation>{adLocation::GamePlay, adLocation::Pause,
+                                                   adLocation::Resume}));
+}
+
+TEST_F(GameManagerStart, MenuFromPauseWaitsTwoRealSeconds) {
+    setLine(0, 1);
+    build();
+    start();
+    gm->Pause();
+    gm->Menu();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_TRUE(gm->Loading->activeInHierarchy());
+    EXPECT_EQ(ads->asked.back(), adLocation::Loading);
+    EXPECT_EQ(framesUntilScene("MainMenu", 300), 120);
+    EXPECT_FALSE(gameManager::instance);
+}
+
+TEST_F(GameManagerStart, RetryOfAnUnrecordedLevelWritesNothingAndReloads) {
+    setLine(1, 3);
+    build();
+    start();
+    gm->OnLevelFail();
+    runSeconds(1.5);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    gm->Retry();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(prefs().getInt("Level_Number02"), 3);
+    EXPECT_FALSE(prefs().hasKey("levels_Bike20_3"));
+    EXPECT_EQ(ads->asked.back(), adLocation::Loading);
+    EXPECT_EQ(framesUntilScene("Level", 300), 120);
+    EXPECT_TRUE(gameLines().empty());
+}
+
+TEST_F(GameManagerStart, HudGroupsLeaveAtMostOneEquipmentGroupOn) {
+    build();
+    start();
+    struct Case {
+        void (gameManager::*op)();
+        bool hud, crane, msk, trolly;
+    };
+    const Case cases[] = {
+        {&gameManager::TrolliControlsStatus, true, false, false, true},
+        {&gameManager::CeilingCraneControlsStatus, true, true, false, false},
+        {&gameManager::MSKControlsStatus, true, false, true, false},
+        {&gameManager::OnCutScene_ControlsStatus, false, false, false, false},
+    };
+    for (const Case& first : cases) {
+        for (const Case& c : cases) {
+            (gm->*first.op)();
+            (gm->*c.op)();
+            EXPECT_EQ(shown(gm->hud), c.hud);
+            EXPECT_EQ(shown(gm->CielingCrane_hud), c.crane);
+            EXPECT_EQ(shown(gm->Msk_hud), c.msk);
+            EXPECT_EQ(shown(gm->Trolly_hud), c.trolly);
+        }
+    }
+}
+
+TEST_F(GameManagerStart, MotorbikeControlsStopTheFactoryAmbience) {
+    build();
+    start();
+    sound["FactoryAmbiance"]->play();
+    gm->CeilingCraneControlsStatus();
+    EXPECT_TRUE(sound["FactoryAmbiance"]->isPlaying());
+    gm->MSKControlsStatus();
+    EXPECT_FALSE(sound["FactoryAmbiance"]->isPlaying());
+}
+
+TEST_F(GameManagerStart, OpenUrlHandsTheAddressToThePlatform) {
+    build();
+    start();
+    gm->OpenUrl("https://example.org/privacy");
+    ASSERT_FALSE(Application::openedUrls().empty());
+    EXPECT_EQ(Application::openedUrls().back(), "https://example.org/privacy");
+}
+
+TEST_F(GameManagerStart, ASecondControllerLeavesTheInstanceAlone) {
+    build();
+    start();
+    SceneObject& other = world.createObject("GameManager2");
+    other.addComponent<gameManager>();
+    EXPECT_EQ(gameManager::instance.get(), gm);
+}
+
+} // namespace
+} // namespace bf::test
