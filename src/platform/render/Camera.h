@@ -25,10 +25,11 @@ public:
     int cullingMask = -1;         // layers this camera sees, one bit per layer
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
-    /// The main camera: the first enabled camera, in the order cameras were created, on an
-    /// active object tagged "MainCamera"; null when there is none.
+    /// The main camera: the first enabled camera on an active object tagged "MainCamera",
+    /// in the order cameras first became active (creation order for a loaded scene); null
+    /// when there is none.
     static Camera* main();
-    /// Every enabled camera of the current world, in the order they were created.
+    /// Every enabled camera of the current world, in the order they first became active.
     static std::vector<Camera*> allCameras();
 
     /// Screen size in pixels (the world's screen).
@@ -67,7 +68,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    /// Creation order among cameras (set when first active).
+    /// Order among cameras, set when the camera first becomes active.
     std::uint64_t serial() const { return serial_; }
 
 private:

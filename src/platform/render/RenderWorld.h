@@ -29,7 +29,7 @@ public:
     /// Frames in which the visibility pass has run.
     std::int64_t visibilityPasses() const { return passes_; }
 
-    /// Enabled cameras in creation order.
+    /// Enabled cameras in the order they first became active.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     /// The first enabled camera on an object tagged "MainCamera", or null.
     Camera* mainCamera() const;
