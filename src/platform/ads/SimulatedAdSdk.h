@@ -1,0 +1,88 @@
+#pragma once
+// A stand-in for the ad SDK, for headless runs and tests. Loads succeed or fail by the
+// settings in force when load() is called (fill, network reachability from Application);
+// their results, the initialisation completion and every show's events arrive at least one
+// frame later (the load latency, in frames and real seconds). Shown ads open in the next
+// frame and are closed by the simulated user after a few more; a rewarded video is watched
+// to the end, earning the reward before it closes, or not, as set. Every call that matters
+// is recorded for tests.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/AdSdk.h"
+
+namespace bf {
+
+enum class AdKind { Banner, Interstitial, Rewarded };
+
+class SimulatedAdSdk final : public AdSdk {
+public:
+    /// One load() call.
+    struct LoadRecord {
+        AdKind kind = AdKind::Banner;
+        std::string unitId;
+        AdRequest request;
+        std::optional<bool> consent; // the mediation consent flag at the time, if ever set
+        std::int64_t frame = 0;
+    };
+    /// One show() that put an ad on screen.
+    struct ShowRecord {
+        AdKind kind = AdKind::Banner;
+        std::string unitId;
+        std::int64_t frame = 0;
+    };
+
+    SimulatedAdSdk();
+    ~SimulatedAdSdk() override;
+
+    void initialize(std::function<void(const AdInitStatus&)> onComplete) override;
+    void setPauseOnBackground(bool pause) override;
+    void setMediationConsent(bool consent) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
+                                             AdPosition position) override;
+    std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) override;
+    std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unitId) override;
+    void deliverEvents() override;
+
+    // ---- settings ----
+    /// Whether the next loads find an ad (scripts: "ads fill" / "ads nofill").
+    void setFill(bool fill);
+    bool fill() const;
+    /// Frames from a call to its result (at least 1, the default).
+    void setLatencyFrames(int frames);
+    /// Real seconds from a call to its result, on top of the frames (0 by default).
+    void setLatencySeconds(double seconds);
+    /// Whether the user watches rewarded videos to the end (scripts: "ads reward" /
+    /// "ads noreward"); true by default.
+    void setUserWatchesToEnd(bool watches);
+    bool userWatchesToEnd() const;
+    /// Frames a shown full-screen ad stays up before the user closes it (at least 1).
+    void setShowFrames(int frames);
+
+    // ---- what happened ----
+    int initializeCount() const;
+    const std::vector<LoadRecord>& loads() const;
+    const std::vector<ShowRecord>& shows() const;
+    /// The last consent flag given to the mediated network, if any.
+    std::optional<bool> mediationConsent() const;
+    /// Every consent flag given, in order.
+    const std::vector<bool>& consentHistory() const;
+    bool pauseOnBackground() const;
+    /// Whether some banner that is not destroyed is loaded and shown.
+    bool bannerShowing() const;
+    /// Events queued and not yet delivered.
+    std::size_t pendingEvents() const;
+    /// The user taps the showing banner: opening and leaving the application follow, then
+    /// closed when they come back. False when no banner is showing.
+    bool tapBanner();
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace bf

@@ -1,0 +1,20 @@
+#include "platform/audio/AudioClip.h"
+
+#include "platform/audio/AudioSystem.h"
+
+namespace bf {
+
+bool AudioClip::check(const std::string& name, std::string& error) {
+    return audio().clip(name, &error) != nullptr;
+}
+
+std::shared_ptr<const ClipData> AudioClip::data() const {
+    return name.empty() ? nullptr : audio().clip(name);
+}
+
+double AudioClip::length() const {
+    auto d = data();
+    return d ? d->length() : 0.0;
+}
+
+} // namespace bf

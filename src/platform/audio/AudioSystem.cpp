@@ -1,0 +1,203 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/WavReader.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneManager.h"
+
+namespace bf {
+
+namespace {
+
+constexpr std::size_t kMaxDescriptionBytes = 1024 * 1024;
+constexpr std::size_t kMaxNameLength = 200;
+
+enum class ReadResult { Ok, Missing, TooLarge, Failed };
+
+ReadResult readFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ReadResult::Missing;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return ReadResult::Failed;
+    if (static_cast<std::size_t>(size) > limit) return ReadResult::TooLarge;
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return ReadResult::Failed;
+    return ReadResult::Ok;
+}
+
+bool fileExists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
+
+/// Reads and decodes one clip file; false with the reason in `error`.
+bool loadClipFile(const std::string& dir, const std::string& name, ClipData& clip,
+                  std::string& error) {
+    const std::string wav = dir + "/" + name + ".wav";
+    const std::string desc = dir + "/" + name + ".clip.json";
+    const bool haveWav = fileExists(wav);
+    const bool haveDesc = fileExists(desc);
+    if (haveWav && haveDesc) {
+        error = "both " + wav + " and " + desc + " exist";
+        return false;
+    }
+    if (!haveWav && !haveDesc) {
+        error = "no " + name + ".wav or " + name + ".clip.json in " + dir;
+        return false;
+    }
+    const std::string& path = haveWav ? wav : desc;
+    std::vector<std::uint8_t> bytes;
+    switch (readFile(path, haveWav ? kMaxWavBytes : kMaxDescriptionBytes, bytes)) {
+    case ReadResult::Ok: break;
+    case ReadResult::TooLarge: error = path + ": file is too large"; return false;
+    default: error = path + ": cannot be read"; return false;
+    }
+    clip.name = name;
+    std::string why;
+    const bool ok = haveWav ? readWav(bytes, clip, why)
+                            : synthesizeClip(std::string_view(reinterpret_cast<const char*>(
+                                                                  bytes.data()),
+                                                              bytes.size()),
+                                             clip, why);
+    if (!ok) error = path + ": " + why;
+    return ok;
+}
+
+} // namespace
+
+bool isPlainAssetName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part) {
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                            (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-' || c == '.';
+            if (!ok) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+AudioSystem::AudioSystem() : lastUpdatedFrame_(Time::frameCount()) {
+    auto null = std::make_unique<NullAudioBackend>();
+    null_ = null.get();
+    backend_ = std::move(null);
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) backend = std::make_unique<NullAudioBackend>();
+    null_ = dynamic_cast<NullAudioBackend*>(backend.get());
+    backend_ = std::move(backend);
+}
+
+void AudioSystem::setListenerVolume(float volume) {
+    if (std::isnan(volume)) return;
+    listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSystem::beginFrame() {
+    // A service made during another's beginFrame may be called twice in that frame.
+    const std::int64_t frame = Time::frameCount();
+    if (frame == lastUpdatedFrame_) return;
+    lastUpdatedFrame_ = frame;
+    backend_->update(Time::realFrameTime());
+}
+
+void AudioSystem::afterLateStep() {
+    const std::vector<AudioSource*> sources = sources_;
+    for (AudioSource* s : sources) s->syncVoices();
+}
+
+void AudioSystem::reportOnce(const std::string& line) {
+    if (reported_.insert(line).second) engineError(line);
+}
+
+void AudioSystem::addSource(AudioSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+        sources_.push_back(&source);
+}
+
+void AudioSystem::removeSource(AudioSource& source) { std::erase(sources_, &source); }
+
+template <class T>
+bool AudioSystem::give(Entry<T>& e, std::string* error) {
+    if (e.value) return true;
+    if (error) {
+        *error = e.error;
+    } else if (!e.reported) {
+        e.reported = true;
+        engineError(e.error);
+    }
+    return false;
+}
+
+std::shared_ptr<const ClipData> AudioSystem::clip(const std::string& name, std::string* error) {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        Entry<const ClipData> e;
+        if (!isPlainAssetName(name)) {
+            e.error = "sound clip \"" + name + "\": not a plain asset name";
+        } else {
+            auto data = std::make_shared<ClipData>();
+            std::string why;
+            if (loadClipFile(world().scenes().contentDir() + "/sounds", name, *data, why)) {
+                e.value = std::move(data);
+            } else {
+                e.error = "sound clip \"" + name + "\": " + why;
+            }
+        }
+        it = clips_.emplace(name, std::move(e)).first;
+    }
+    return give(it->second, error) ? it->second.value : nullptr;
+}
+
+void AudioSystem::addClip(const std::string& name, ClipData data) {
+    data.name = name;
+    Entry<const ClipData> e;
+    e.value = std::make_shared<const ClipData>(std::move(data));
+    clips_[name] = std::move(e);
+}
+
+MixerState* AudioSystem::mixer(const std::string& name, std::string* error) {
+    auto it = mixers_.find(name);
+    if (it == mixers_.end()) {
+        Entry<MixerState> e;
+        const std::string path = world().scenes().contentDir() + "/audio/" + name + ".mixer.json";
+        std::vector<std::uint8_t> bytes;
+        auto mixer = std::make_shared<MixerState>();
+        std::string why;
+        if (!isPlainAssetName(name)) {
+            e.error = "audio mixer \"" + name + "\": not a plain asset name";
+        } else if (readFile(path, kMaxDescriptionBytes, bytes) != ReadResult::Ok) {
+            e.error = "audio mixer \"" + name + "\": " + path + " cannot be read";
+        } else if (!MixerState::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                       bytes.size()),
+                                      *mixer, why)) {
+            e.error = "audio mixer \"" + name + "\": " + path + ": " + why;
+        } else {
+            mixer->name = name;
+            e.value = std::move(mixer);
+        }
+        it = mixers_.emplace(name, std::move(e)).first;
+    }
+    return give(it->second, error) ? it->second.value.get() : nullptr;
+}
+
+AudioSystem& audio() { return world().service<AudioSystem>(); }
+
+} // namespace bf
