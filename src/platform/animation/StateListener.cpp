@@ -1,0 +1,27 @@
+#include "platform/animation/StateListener.h"
+
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace bf {
+
+namespace {
+std::map<std::string, StateListenerRegistry::Factory, std::less<>>& table() {
+    static std::map<std::string, StateListenerRegistry::Factory, std::less<>> t;
+    return t;
+}
+} // namespace
+
+bool StateListenerRegistry::add(std::string name, Factory factory) {
+    auto [it, fresh] = table().try_emplace(std::move(name), std::move(factory));
+    if (!fresh) engineError("state listener type \"" + it->first + "\" registered twice");
+    return fresh;
+}
+
+const StateListenerRegistry::Factory* StateListenerRegistry::find(std::string_view name) {
+    auto it = table().find(name);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+} // namespace bf
