@@ -3,6 +3,7 @@
 
 #include "AnimTestSupport.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/FadeGroup.h"
 
 namespace bf::test {
 namespace {
@@ -56,26 +57,31 @@ TEST_F(AnimationControllerTest, FadeWhoseListenerClearsTheParameterReplaysOnTheN
     }
 }
 
-TEST_F(AnimationControllerTest, ShippedFadeAssetReplaysThroughTheGamesListener) {
+TEST_F(AnimationControllerTest, ShippedFadeAssetFadesTheGroupAndReplays) {
     if (!StateListenerRegistry::find("stateMachineBehavior")) {
         // Stand-in until the game's listener is linked in; it does the same.
         StateListenerRegistry::add<TestClearFade>("stateMachineBehavior");
     }
     std::string path = testing::TempDir() + "fade_scene.scene.json";
     writeFile(path, R"({ "format": 1, "name": "F", "objects": [ { "name": "Fading",
-        "components": [ { "type": "TestGroup" },
+        "components": [ { "type": "FadeGroup", "fields": { "alpha": 1 } },
                         { "type": "AnimationController", "fields": { "controller": "Fade" } } ] } ] })");
     ASSERT_TRUE(world.scenes().loadFileNow(path)) << world.scenes().lastError();
-    auto* fade = world.findObject("Fading")->getComponent<AnimationController>();
+    SceneObject* obj = world.findObject("Fading");
+    auto* fade = obj->getComponent<AnimationController>();
+    auto* groupAlpha = &obj->getComponent<FadeGroup>()->alpha;
     ASSERT_TRUE(fade->hasBool("IsFade"));
     world.frame();
+    EXPECT_EQ(*groupAlpha, 0.0f); // idle: the cover is clear
     for (int round = 0; round < 2; ++round) {
         fade->setBool("IsFade", true);
-        frames(world, 30);
-        EXPECT_FALSE(fade->isInState("Idle"));
+        frames(world, 31);
+        EXPECT_EQ(fade->stateName(), "Fade");
+        EXPECT_NEAR(*groupAlpha, 1.0f, 1e-5);
         frames(world, 300);
         EXPECT_FALSE(fade->getBool("IsFade"));
-        EXPECT_TRUE(fade->isInState("Idle"));
+        EXPECT_EQ(fade->stateName(), "Idle");
+        EXPECT_EQ(*groupAlpha, 0.0f);
     }
 }
 
