@@ -1,0 +1,116 @@
+#include "platform/physics/AabbTree.h"
+#include "platform/physics/PairSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+using namespace bf::phys;
+
+namespace {
+
+Aabb randomBox(std::mt19937& rng) {
+    std::uniform_real_distribution<float> pos(-50.0f, 50.0f), size(0.1f, 4.0f);
+    glm::vec3 c(pos(rng), pos(rng) * 0.2f, pos(rng));
+    glm::vec3 h(size(rng), size(rng), size(rng));
+    return {c - h, c + h};
+}
+
+std::set<std::uint32_t> queried(const AabbTree& tree, const Aabb& box) {
+    std::set<std::uint32_t> out;
+    tree.query(box, [&](std::uint32_t user) {
+        out.insert(user);
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
+TEST(AabbTree, QueriesMatchBruteForceThroughChurnAndRebuild) {
+    std::mt19937 rng(5);
+    AabbTree tree;
+    std::map<std::uint32_t, std::pair<std::int32_t, Aabb>> live; // user -> leaf, box
+    std::uint32_t nextUser = 0;
+    for (int step = 0; step < 3000; ++step) {
+        int op = static_cast<int>(rng() % 10);
+        if (op < 5 || live.size() < 10) {
+            Aabb b = randomBox(rng);
+            live[nextUser] = {tree.insert(b, nextUser), b};
+            ++nextUser;
+        } else if (op < 7) {
+            auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+            tree.remove(it->second.first);
+            live.erase(it);
+        } else {
+            auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+            it->second.second = randomBox(rng);
+            tree.move(it->second.first, it->second.second);
+        }
+        if (step == 1500) tree.rebuild();
+        if (step % 100 == 0) {
+            ASSERT_TRUE(tree.isValid()) << "step " << step;
+            Aabb probe = randomBox(rng).grown(5.0f);
+            std::set<std::uint32_t> expected;
+            for (auto& [user, leaf] : live)
+                if (leaf.second.overlaps(probe)) expected.insert(user);
+            ASSERT_EQ(queried(tree, probe), expected) << "step " << step;
+        }
+    }
+    tree.rebuild();
+    ASSERT_TRUE(tree.isValid());
+    EXPECT_EQ(tree.leafCount(), live.size());
+    // Balanced: far below the leaf count, near the logarithm.
+    EXPECT_LT(tree.height(), 40);
+    for (auto& [user, leaf] : live) EXPECT_EQ(tree.user(leaf.first), user);
+}
+
+TEST(AabbTree, RayWalkVisitsEveryBoxOnTheRay) {
+    std::mt19937 rng(9);
+    AabbTree tree;
+    std::vector<Aabb> boxes;
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+        boxes.push_back(randomBox(rng));
+        tree.insert(boxes.back(), i);
+    }
+    tree.rebuild();
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int r = 0; r < 200; ++r) {
+        glm::vec3 o(u(rng) * 60, u(rng) * 10, u(rng) * 60);
+        glm::vec3 d = glm::normalize(glm::vec3(u(rng), u(rng) * 0.2f, u(rng)));
+        if (r % 20 == 0) d = glm::vec3(0, 0, 1); // axis-parallel rays too
+        float length = 40.0f;
+        std::set<std::uint32_t> visited;
+        tree.raycast(o, d, length, [&](std::uint32_t user, float maxT) {
+            visited.insert(user);
+            return maxT;
+        });
+        glm::vec3 inv(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            float t = detail::rayBoxEntry(boxes[i], o, inv, length);
+            if (t >= 0.0f && !std::isnan(t)) {
+                EXPECT_TRUE(visited.count(i)) << "ray " << r << " missed box " << i;
+            }
+        }
+    }
+}
+
+TEST(PairSet, InsertEraseUnderChurn) {
+    std::mt19937_64 rng(1);
+    PairSet set;
+    std::set<std::uint64_t> mirror;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t key = 1 + rng() % 3000;
+        if (rng() % 3 == 0) {
+            set.erase(key);
+            mirror.erase(key);
+        } else {
+            EXPECT_EQ(set.insert(key), mirror.insert(key).second);
+        }
+    }
+    EXPECT_EQ(set.size(), mirror.size());
+    for (std::uint64_t k = 1; k <= 3000; ++k) ASSERT_EQ(set.contains(k), mirror.count(k) == 1);
+}
