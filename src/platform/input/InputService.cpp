@@ -53,6 +53,9 @@ void InputService::injectReleaseAll() {
 }
 
 void InputService::beginFrame() {
+    // Sampling twice in one frame would lose this frame's presses.
+    if (sampledFrame_ == Time::frameCount()) return;
+    sampledFrame_ = Time::frameCount();
     for (KeyState& k : keys_) k.pressed = k.released = false;
     pointer_.pressed = pointer_.released = false;
     while (!queue_.empty()) {

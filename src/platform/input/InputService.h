@@ -125,6 +125,7 @@ private:
     void warnUnknown(std::string_view what, std::string_view name) const;
 
     std::deque<Event> queue_;
+    std::int64_t sampledFrame_ = -1;
     std::array<KeyState, kKeyCount> keys_{};
     PointerState pointer_;
     int touchFinger_ = -1; // the finger driving the pointer, -1 when none

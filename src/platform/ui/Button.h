@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/UiControl.h"
+
+namespace bf {
+
+/// A push button: a press released over it runs its onClick bindings.
+class Button : public UiControl {
+public:
+    static void describe(Describe<Button>& d);
+
+    bool interactable = true;
+    Bindings onClick;
+
+    bool isInteractable() const override { return interactable; }
+    void setInteractable(bool on) { interactable = on; }
+    /// Runs onClick as a click would, when the button is interactable, active and enabled.
+    void click();
+
+protected:
+    void pointerUp(Vec2 p, bool over) override;
+};
+
+} // namespace bf

@@ -1,0 +1,33 @@
+#pragma once
+// A screen canvas: the root of a UI tree. It covers the whole screen and turns canvas units
+// into pixels: the scale follows the screen's width, its height, or a blend of the two
+// (`match` 0 width, 1 height, in between a geometric blend), against the reference
+// resolution. Canvases draw in ascending `sortOrder`, ties in the order they were enabled;
+// later ones lie on top. A canvas inside another canvas is part of that one's tree.
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/ScreenRect.h"
+
+namespace bf {
+
+class Canvas : public Component {
+public:
+    static void describe(Describe<Canvas>& d);
+
+    Vec2 referenceResolution{1920, 1080};
+    float match = 1;   // 0 scale with the width, 1 with the height
+    int sortOrder = 0;
+
+    /// Pixels per canvas unit at the current screen size.
+    float scaleFactor() const;
+    /// The whole screen.
+    ScreenRect screenRect() const;
+    /// No ancestor carries a canvas.
+    bool isRoot() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace bf

@@ -1,0 +1,44 @@
+#pragma once
+#include <string_view>
+
+#include "platform/core/MathTypes.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/UiControl.h"
+
+namespace bf {
+
+/// The on-screen stick. A press on its rectangle grabs the stick; dragging deflects it from
+/// the rectangle's centre, full deflection at `radius` canvas units, so the axes
+/// "Horizontal" (x) and "Vertical" (y) run −1..1 inside a circle. Letting go, or the stick
+/// being disabled or hidden, returns it to 0. The deflection is published to the input
+/// service, which game code reads through Input::joystickAxis.
+class Joystick : public UiControl {
+public:
+    static void describe(Describe<Joystick>& d);
+
+    float radius = 100;      // canvas units for full deflection
+    float deadZone = 0;      // deflections shorter than this fraction of the radius read 0
+    bool interactable = true;
+
+    bool isInteractable() const override { return interactable; }
+    /// This stick's own deflection, each axis −1..1.
+    Vec2 deflection() const { return deflection_; }
+    /// The joystick axis as game code sees it (a value held by setAxis wins).
+    static float axis(std::string_view name);
+    /// Holds an axis at v (clamped to −1..1) until changed; a new press on a stick ends it.
+    /// False for a name other than "Horizontal" or "Vertical".
+    static bool setAxis(std::string_view name, float v);
+
+protected:
+    void pointerDown(Vec2 p) override;
+    void pointerDrag(Vec2 p) override;
+    void pointerUp(Vec2 p, bool over) override;
+    void pointerCancel() override;
+
+private:
+    void deflectTowards(Vec2 p);
+    void publish(Vec2 d);
+    Vec2 deflection_{0, 0};
+};
+
+} // namespace bf

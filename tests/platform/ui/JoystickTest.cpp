@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+namespace bf::test {
+namespace {
+
+struct StickFixture {
+    World world;
+    SceneObject& canvas = makeCanvas(world);
+    Joystick& stick = [this]() -> Joystick& {
+        // Centre (300, 300), full deflection 100 units away.
+        Joystick& j = makeRect(world, canvas, "Stick", {300, 300}, {300, 300}).addComponent<Joystick>();
+        j.radius = 100;
+        return j;
+    }();
+    Vec2 axes() const { return {Joystick::axis("Horizontal"), Joystick::axis("Vertical")}; }
+};
+
+void expectAxes(Vec2 got, Vec2 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
+}
+
+TEST(Joystick, DragDeflectsWithinItsRadius) {
+    StickFixture f;
+    f.world.frame();
+    pointerDown(f.world, {300, 300});
+    expectAxes(f.axes(), {0, 0}, "pressed at the centre");
+    struct Case {
+        Vec2 point, axes;
+    } cases[] = {
+        {{350, 300}, {0.5f, 0}},  {{300, 225}, {0, -0.75f}}, {{400, 400}, {0.7071068f, 0.7071068f}},
+        {{600, 700}, {0.6f, 0.8f}}, // beyond the radius: on the circle
+        {{0, 300}, {-1, 0}},        // beyond the stick's rectangle too: still dragging
+    };
+    for (const Case& c : cases) {
+        pointerMove(f.world, c.point);
+        expectAxes(f.axes(), c.axes, "drag");
+        expectAxes(f.stick.deflection(), c.axes, "own deflection");
+    }
+    pointerUp(f.world, {0, 300});
+    expectAxes(f.axes(), {0, 0}, "released");
+}
+
+TEST(Joystick, RadiusScalesWithTheCanvas) {
+    StickFixture f;
+    Screen::setSize(960, 540); // half a pixel per unit: centre (150, 150), reach 50 pixels
+    f.world.frame();
+    pointerDown(f.world, {175, 150});
+    expectAxes(f.axes(), {0.5f, 0}, "half reach");
+    pointerUp(f.world, {175, 150});
+}
+
+TEST(Joystick, DeadZoneReadsZero) {
+    StickFixture f;
+    f.stick.deadZone = 0.2f;
+    f.world.frame();
+    pointerDown(f.world, {310, 310});
+    expectAxes(f.axes(), {0, 0}, "inside the dead zone");
+    pointerMove(f.world, {330, 300});
+    expectAxes(f.axes(), {0.3f, 0}, "outside it");
+    pointerUp(f.world, {330, 300});
+}
+
+TEST(Joystick, ScriptValueHoldsUntilChangedOrTheStickIsPressed) {
+    StickFixture f;
+    EXPECT_TRUE(Joystick::setAxis("Vertical", 1));
+    EXPECT_FALSE(Joystick::setAxis("Sideways", 1));
+    for (int i = 0; i < 120; ++i) f.world.frame();
+    expectAxes(f.axes(), {0, 1}, "held for two seconds");
+    Joystick::setAxis("Vertical", -0.5f);
+    f.world.frame();
+    expectAxes(f.axes(), {0, -0.5f}, "changed");
+    pointerDown(f.world, {350, 300});
+    expectAxes(f.axes(), {0.5f, 0}, "the finger takes over");
+    pointerUp(f.world, {350, 300});
+    expectAxes(f.axes(), {0, 0}, "released");
+}
+
+TEST(Joystick, HidingTheStickWhileHeldReturnsItToZero) {
+    StickFixture f;
+    f.world.frame();
+    pointerDown(f.world, {400, 300});
+    expectAxes(f.axes(), {1, 0}, "full right");
+    f.stick.object().setActive(false);
+    expectAxes(f.axes(), {0, 0}, "hidden");
+    pointerMove(f.world, {300, 400});
+    expectAxes(f.axes(), {0, 0}, "moves after hiding change nothing");
+    pointerUp(f.world, {300, 400});
+}
+
+TEST(Joystick, NonInteractableStickStaysStill) {
+    StickFixture f;
+    f.stick.interactable = false;
+    f.world.frame();
+    pointerDown(f.world, {400, 300});
+    expectAxes(f.axes(), {0, 0}, "not interactable");
+    pointerUp(f.world, {400, 300});
+}
+
+} // namespace
+} // namespace bf::test

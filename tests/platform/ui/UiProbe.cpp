@@ -1,0 +1,5 @@
+#include "UiTestSupport.h"
+
+namespace bf::test {
+BF_COMPONENT(UiProbe)
+} // namespace bf::test
