@@ -19,6 +19,7 @@ public:
     int order() const override { return 100; }
     void beginFrame() override;
 
+    /// The SDK in use.
     AdSdk& sdk() { return *sdk_; }
     /// Installs another SDK (a device back end); null puts a fresh simulated one back.
     void setSdk(std::unique_ptr<AdSdk> sdk);

@@ -34,6 +34,7 @@ public:
     AdRequestBuilder& addKeyword(std::string keyword);
     /// Adds (or replaces) one extra.
     AdRequestBuilder& addExtra(std::string key, std::string value);
+    /// The request as built so far.
     AdRequest build() const { return request_; }
 
 private:
@@ -77,10 +78,13 @@ struct AdInitStatus {
 class BannerView {
 public:
     virtual ~BannerView() = default;
+    /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
     /// Makes the banner visible (once it has loaded).
     virtual void show() = 0;
+    /// Makes the banner invisible; it stays loaded.
     virtual void hide() = 0;
+    /// Releases the banner: it disappears and raises no more events.
     virtual void destroy() = 0;
     /// Detaches the handlers of every event below.
     void detachAllHandlers();
@@ -96,12 +100,15 @@ public:
 class InterstitialAd {
 public:
     virtual ~InterstitialAd() = default;
+    /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
     /// True only when a loaded ad can be shown.
     virtual bool isLoaded() const = 0;
     /// Shows the ad when it is loaded; otherwise nothing happens.
     virtual void show() = 0;
+    /// Releases the ad: it raises no more events.
     virtual void destroy() = 0;
+    /// Detaches the handlers of every event below.
     void detachAllHandlers();
 
     AdEvent<> loaded;
@@ -115,10 +122,13 @@ public:
 class RewardedAd {
 public:
     virtual ~RewardedAd() = default;
+    /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
+    /// True only when a loaded video can be shown.
     virtual bool isLoaded() const = 0;
     /// Shows the video; failedToShow follows when it cannot be shown.
     virtual void show() = 0;
+    /// Detaches the handlers of every event below.
     void detachAllHandlers();
 
     AdEvent<> loaded;
@@ -139,9 +149,12 @@ public:
     virtual void setPauseOnBackground(bool pause) = 0;
     /// The consent flag handed to the mediated second network.
     virtual void setMediationConsent(bool consent) = 0;
+    /// A new banner view for an ad unit, of a size, at a place on the screen.
     virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                                      AdPosition position) = 0;
+    /// A new interstitial for an ad unit, not loaded yet.
     virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
+    /// A new rewarded ad for an ad unit, not loaded yet.
     virtual std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unitId) = 0;
     /// Engine use, once a frame on the main thread: raises the events that are due, in the
     /// order they arose. Events caused by those handlers wait for a later frame.

@@ -50,6 +50,7 @@ public:
     // ---- settings ----
     /// Whether the next loads find an ad (scripts: "ads fill" / "ads nofill").
     void setFill(bool fill);
+    /// Whether loads find an ad now.
     bool fill() const;
     /// Frames from a call to its result (at least 1, the default).
     void setLatencyFrames(int frames);
@@ -58,18 +59,23 @@ public:
     /// Whether the user watches rewarded videos to the end (scripts: "ads reward" /
     /// "ads noreward"); true by default.
     void setUserWatchesToEnd(bool watches);
+    /// Whether the next rewarded video is watched to the end.
     bool userWatchesToEnd() const;
     /// Frames a shown full-screen ad stays up before the user closes it (at least 1).
     void setShowFrames(int frames);
 
     // ---- what happened ----
+    /// How many times initialize() has been called.
     int initializeCount() const;
+    /// Every load() call, in order.
     const std::vector<LoadRecord>& loads() const;
+    /// Every show() that put an ad on screen, in order.
     const std::vector<ShowRecord>& shows() const;
     /// The last consent flag given to the mediated network, if any.
     std::optional<bool> mediationConsent() const;
     /// Every consent flag given, in order.
     const std::vector<bool>& consentHistory() const;
+    /// The pause-on-background option as last set.
     bool pauseOnBackground() const;
     /// Whether some banner that is not destroyed is loaded and shown.
     bool bannerShowing() const;

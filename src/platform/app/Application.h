@@ -32,6 +32,7 @@ public:
 
     /// Network reachability now (reachable through a local network unless set otherwise).
     static Reachability reachability();
+    /// Sets what the platform reports (headless; a device back end reports its own).
     static void setReachability(Reachability reachability);
     /// Shorthand for scripts: on = reachable through a local network, off = not reachable.
     static void setNetworkReachable(bool on);
@@ -55,10 +56,12 @@ public:
 
     /// Asks the run loop to end after this frame.
     static void quit();
+    /// Whether quit() has been called; the run loop ends when it has.
     static bool quitRequested();
 
     /// Makes the device vibrate once (counted headless).
     static void vibrate();
+    /// How many times vibrate() has been called.
     static int vibrationCount();
 };
 

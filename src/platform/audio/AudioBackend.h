@@ -41,6 +41,7 @@ public:
     virtual void resume(VoiceId voice) = 0;
     /// Final linear gain (source volume, mixer group and listener already applied).
     virtual void setGain(VoiceId voice, float gain) = 0;
+    /// Whether the voice starts over at its end.
     virtual void setLoop(VoiceId voice, bool loop) = 0;
     /// Playing, paused, or stopped (ended, stopped or never known).
     virtual VoiceState state(VoiceId voice) const = 0;

@@ -44,7 +44,9 @@ public:
     /// Reads a mixer description; false with one line "PATH: what is wrong" on bad input.
     static bool parse(std::string_view jsonText, MixerState& out, std::string& error);
 
+    /// Index of the group with this name, or -1.
     int findGroup(std::string_view name) const;
+    /// Index of the parameter with this name, or -1.
     int findParameter(std::string_view name) const;
     /// Linear gain of a group, its ancestors included.
     float groupGain(int group) const;

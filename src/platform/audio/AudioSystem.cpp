@@ -100,6 +100,9 @@ AudioSystem::AudioSystem() : lastUpdatedFrame_(Time::frameCount()) {
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    // Voice ids belong to one back end; held ids must not name the new one's voices.
+    const std::vector<AudioSource*> sources = sources_;
+    for (AudioSource* s : sources) s->stop();
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     null_ = dynamic_cast<NullAudioBackend*>(backend.get());
     backend_ = std::move(backend);

@@ -28,9 +28,10 @@ public:
     void beginFrame() override;
     void afterLateStep() override;
 
+    /// The back end that plays voices (the null one unless another was installed).
     AudioBackend& backend() { return *backend_; }
     const AudioBackend& backend() const { return *backend_; }
-    /// Replaces the back end; call before anything plays (voices of the old one are lost).
+    /// Replaces the back end; every playing source is stopped first.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     /// The null back end when it is the one in use, else null.
     NullAudioBackend* nullBackend() const { return null_; }
@@ -52,8 +53,9 @@ public:
     /// Writes an engine error line, once per distinct text.
     void reportOnce(const std::string& line);
 
-    /// Engine use: sources register while active and enabled.
+    /// Engine use: a source registers while it is active and enabled.
     void addSource(AudioSource& source);
+    /// Engine use: a source leaves when disabled or destroyed.
     void removeSource(AudioSource& source);
 
 private:

@@ -214,6 +214,18 @@ TEST_F(AudioSourceTest, OperationsAreReachableByName) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+TEST_F(AudioSourceTest, ReplacingTheBackEndStopsWhatPlayed) {
+    AudioSource& other = world.createObject("Other").addComponent<AudioSource>();
+    other.clip = AudioClip("half");
+    source->play();
+    source->playOneShot(AudioClip("quarter"));
+    audio().setBackend(std::make_unique<NullAudioBackend>());
+    other.play(); // takes the new back end's first voice id
+    source->stop();
+    EXPECT_TRUE(other.isPlaying());
+    EXPECT_FALSE(source->isPlaying());
+}
+
 // ---- gain: source volume x mixer group x listener ----
 
 TEST_F(AudioSourceTest, ListenerVolumeIsClampedAndScalesEveryVoice) {
