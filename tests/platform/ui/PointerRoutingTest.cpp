@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
@@ -276,6 +278,19 @@ TEST(PointerRouting, HoldButtonsPressAndReleaseWhereverThePointerEnds) {
     EXPECT_FALSE(VirtualInput::buttonHeld("Throttle"));
     pointerUp(world, {1700, 200});
     EXPECT_FALSE(VirtualInput::buttonHeld("Throttle"));
+}
+
+TEST(PointerRouting, WorldEndingDuringAHoldReleasesSafely) {
+    auto world = std::make_unique<World>();
+    UiProbe& probe = makeProbe(*world);
+    SceneObject& gas = makeRect(*world, makeCanvas(*world), "Gas", {300, 300}, {100, 100});
+    PointerEvents& hold = gas.addComponent<PointerEvents>();
+    hold.onPress.add(probe, "HoldDown");
+    hold.onRelease.add(probe, "HoldUp");
+    world->frame();
+    pointerDown(*world, {300, 300});
+    EXPECT_TRUE(VirtualInput::buttonHeld("Throttle"));
+    world.reset(); // every object goes while the finger is down
 }
 
 TEST(PointerRouting, ServiceMadeByABindingDoesNotRouteThePressTwice) {
