@@ -1,12 +1,56 @@
 #include "platform/app/ScenarioRunner.h"
 
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app/scenario/ScenarioPlayer.h"
+#include "platform/app/scenario/ScenarioScript.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Screen.h"
 
 namespace bf {
 
+int runScenarioText(const std::string& text, const std::string& file, const ScenarioOptions& options,
+                    std::ostream& out, std::ostream& err) {
+    World world;
+    world.setPrefs(openPreferences(options.prefs));
+    if (!options.contentDir.empty()) world.scenes().setContentDir(options.contentDir);
+    Screen::setSize(options.screenWidth, options.screenHeight);
+    if (options.logSink) world.log().addSink(options.logSink);
+
+    scenario::ScriptPlaces places;
+    places.contentDir = world.scenes().contentDir();
+    places.scriptDir = std::filesystem::path(file).parent_path().string();
+    scenario::Script script;
+    scenario::ScriptError error;
+    // The whole script is checked before anything runs, so a typo on the last line costs
+    // nothing.
+    if (!scenario::parseScript(text, file, places, script, error)) {
+        err << file << ":" << error.line << ": " << error.message << "\n";
+        err.flush();
+        return scenario::kMalformed;
+    }
+    scenario::ScenarioPlayer player(world, script, out, err);
+    return player.run();
+}
+
 int runScenario(const CommandLine& cl) {
-    std::fprintf(stderr, "%s: scenario scripts are not supported by this build\n", cl.scenario.c_str());
-    return 2;
+    std::ifstream in(cl.scenario, std::ios::binary);
+    if (!in) {
+        std::cerr << cl.scenario << ": cannot read the scenario script\n";
+        return scenario::kMalformed;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScenarioOptions options;
+    if (cl.prefsGiven) options.prefs = cl.prefs;
+    options.screenWidth = cl.screenWidth;
+    options.screenHeight = cl.screenHeight;
+    return runScenarioText(text.str(), cl.scenario, options, std::cout, std::cerr);
 }
 
 } // namespace bf

@@ -1,0 +1,106 @@
+#include "platform/app/scenario/ScenarioCommands.h"
+
+#include <array>
+
+namespace bf::scenario {
+
+namespace {
+using W = WordKind;
+
+constexpr W kScene[] = {W::SceneName};
+constexpr W kFile[] = {W::FilePath};
+constexpr W kPrefsInt[] = {W::PrefsKey, W::Int};
+constexpr W kPrefsFloat[] = {W::PrefsKey, W::Number};
+constexpr W kPrefsKey[] = {W::PrefsKey};
+constexpr W kCount[] = {W::Count};
+constexpr W kSeconds[] = {W::Seconds};
+constexpr W kTarget[] = {W::Target};
+constexpr W kPoint[] = {W::Number, W::Number};
+constexpr W kKey[] = {W::Key};
+constexpr W kAxis[] = {W::AxisName, W::Number};
+constexpr W kCall[] = {W::Target, W::OpName, W::OpArg};
+constexpr W kTargetXyz[] = {W::Target, W::Number, W::Number, W::Number};
+constexpr W kTargetBool[] = {W::Target, W::Bool};
+constexpr W kTargetValue[] = {W::Target, W::FieldValue};
+constexpr W kOnOff[] = {W::OnOff};
+constexpr W kAds[] = {W::AdsChoice};
+constexpr W kText[] = {W::Text};
+constexpr W kTextCount[] = {W::Text, W::Count};
+constexpr W kTwoTargets[] = {W::Target, W::Target};
+constexpr W kAnimBool[] = {W::Target, W::AnimParam, W::Bool};
+constexpr W kNumber[] = {W::Number};
+
+using C = CommandId;
+// clang-format off
+const CommandSpec kCommands[] = {
+    {C::Scene,             "scene",               kScene,       0, "NAME"},
+    {C::SceneFile,         "scene-file",          kFile,        0, "PATH"},
+    {C::PrefsInt,          "prefs-int",           kPrefsInt,    0, "KEY V"},
+    {C::PrefsFloat,        "prefs-float",         kPrefsFloat,  0, "KEY V"},
+    {C::Frames,            "frames",              kCount,       0, "N", true},
+    {C::Seconds,           "seconds",             kSeconds,     0, "S"},
+    {C::Click,             "click",               kTarget,      0, "TARGET", false, true},
+    {C::Press,             "press",               kTarget,      0, "TARGET", false, true},
+    {C::Release,           "release",             kTarget,      0, "TARGET", false, true},
+    {C::PointerDown,       "pointer-down",        kPoint,       0, "X Y", true},
+    {C::PointerMove,       "pointer-move",        kPoint,       0, "X Y", true},
+    {C::PointerUp,         "pointer-up",          kPoint,       0, "X Y", true},
+    {C::KeyDown,           "key-down",            kKey,         0, "KEY", true},
+    {C::KeyUp,             "key-up",              kKey,         0, "KEY", true},
+    {C::KeyTap,            "key-tap",             kKey,         0, "KEY"},
+    {C::Axis,              "axis",                kAxis,        0, "NAME V", true},
+    {C::Call,              "call",                kCall,        1, "TARGET OP [ARG]"},
+    {C::Move,              "move",                kTargetXyz,   0, "TARGET X Y Z"},
+    {C::SetActive,         "set-active",          kTargetBool,  0, "TARGET true/false"},
+    {C::SetField,          "set-field",           kTargetValue, 0, "TARGET VALUE"},
+    {C::Network,           "network",             kOnOff,       0, "on/off"},
+    {C::Ads,               "ads",                 kAds,         0, "fill/nofill/reward/noreward"},
+    {C::ExpectActive,      "expect-active",       kTargetBool,  0, "TARGET true/false", false, true},
+    {C::ExpectField,       "expect-field",        kTargetValue, 0, "TARGET VALUE", false, true},
+    {C::ExpectPrefsInt,    "expect-prefs-int",    kPrefsInt,    0, "KEY V", false, true},
+    {C::ExpectPrefsFloat,  "expect-prefs-float",  kPrefsFloat,  0, "KEY V", false, true},
+    {C::ExpectPrefsMissing,"expect-prefs-missing",kPrefsKey,    0, "KEY", false, true},
+    {C::LogMark,           "log-mark",            {},           0, ""},
+    {C::ExpectLog,         "expect-log",          kText,        0, "TEXT", false, true},
+    {C::ExpectNoLog,       "expect-no-log",       kText,        0, "TEXT", false, true},
+    {C::ExpectLogCount,    "expect-log-count",    kTextCount,   0, "TEXT N", false, true},
+    {C::ExpectPosition,    "expect-position",     kTargetXyz,   0, "TARGET X Y Z", false, true},
+    {C::ExpectSame,        "expect-same",         kTwoTargets,  0, "TARGET TARGET", false, true},
+    {C::ExpectAnimBool,    "expect-anim-bool",    kAnimBool,    0, "TARGET PARAM true/false", false, true},
+    {C::ExpectScene,       "expect-scene",        kScene,       0, "NAME", false, true},
+    {C::ExpectTimescale,   "expect-timescale",    kNumber,      0, "V", false, true},
+    {C::ExpectVolume,      "expect-volume",       kNumber,      0, "V", false, true},
+};
+// clang-format on
+} // namespace
+
+std::span<const CommandSpec> commands() { return kCommands; }
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& c : kCommands) {
+        if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+const CommandSpec& command(CommandId id) {
+    for (const CommandSpec& c : kCommands) {
+        if (c.id == id) return c;
+    }
+    return kCommands[0]; // unreachable: every id is in the table (checked by the tests)
+}
+
+bool isKeyName(std::string_view name) {
+    static constexpr std::array<std::string_view, 6> kNamed = {"Escape", "Space", "Left",
+                                                               "Right",  "Up",    "Down"};
+    if (name.size() == 1) {
+        char c = name[0];
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    for (std::string_view n : kNamed) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+} // namespace bf::scenario

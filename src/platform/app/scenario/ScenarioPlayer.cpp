@@ -1,0 +1,346 @@
+#include "platform/app/scenario/ScenarioPlayer.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/app/scenario/ScenarioValues.h"
+#include "platform/app/scenario/ScenarioWords.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace bf::scenario {
+
+namespace {
+constexpr double kPositionTolerance = 1e-3;
+
+double number(const std::string& w) { return parseNumber(w).value_or(0); }
+long long whole(const std::string& w) { return parseWhole(w).value_or(0); }
+bool boolean(const std::string& w) { return parseBool(w).value_or(false); }
+
+// What a stored key holds, for messages: "Level = 3", "Level holds the float 2.5",
+// "Level missing".
+std::string describePref(const Preferences& p, const std::string& key, bool wantInt) {
+    if (!p.hasKey(key)) return key + " missing";
+    int a = p.getInt(key, INT_MIN);
+    int b = p.getInt(key, INT_MAX);
+    if (a == b) return key + (wantInt ? " = " : " holds the int ") + formatNumber(a);
+    return key + (wantInt ? " holds the float " : " = ") + formatNumber(p.getFloat(key));
+}
+} // namespace
+
+ScenarioPlayer::ScenarioPlayer(World& world, const Script& script, std::ostream& out, std::ostream& err)
+    : world_(world), script_(script), out_(out), err_(err), loads_(std::make_shared<std::int64_t>(0)) {
+    logMark_ = world_.log().gameLines().size();
+    world_.scenes().addLoadedListener([loads = loads_](const std::string&) { ++*loads; });
+}
+
+ScenarioPlayer::~ScenarioPlayer() = default;
+
+int ScenarioPlayer::run() {
+    for (const ScriptLine& line : script_.lines) {
+        if (!runLine(line)) return kMalformed;
+    }
+    out_ << passed_ << " passed, " << failed_ << " failed\n";
+    out_.flush();
+    return failed_ ? kExpectationFailed : kAllHeld;
+}
+
+void ScenarioPlayer::runFrames(long long n) {
+    for (long long i = 0; i < n; ++i) {
+        world_.frame(kFrameSeconds);
+    }
+}
+
+bool ScenarioPlayer::pass() {
+    ++passed_;
+    return true;
+}
+
+bool ScenarioPlayer::fail(const ScriptLine& line, const std::string& expected, const std::string& got) {
+    ++failed_;
+    out_ << script_.file << ":" << line.line << ": expected " << expected << ", got " << got << "\n";
+    out_.flush();
+    return true;
+}
+
+bool ScenarioPlayer::stop(const ScriptLine& line, const std::string& message) {
+    out_.flush();
+    err_ << script_.file << ":" << line.line << ": " << message << "\n";
+    err_.flush();
+    return false;
+}
+
+bool ScenarioPlayer::unavailable(const ScriptLine& line, const char* service) {
+    return stop(line, std::string(line.command->name) + " is not available in this build (no " + service + ")");
+}
+
+bool ScenarioPlayer::resolve(const ScriptLine& line, std::size_t target, TargetNode& out) {
+    std::string error;
+    if (!resolveTarget(world_, line.targets[target], out, error)) return stop(line, error);
+    return true;
+}
+
+bool ScenarioPlayer::resolveWord(const ScriptLine& line, const std::string& word, TargetNode& out) {
+    TargetPath path;
+    std::string error;
+    const FieldType* ignored = nullptr;
+    if (!parseTarget(word, path, error) || !checkTarget(path, error, &ignored) ||
+        !resolveTarget(world_, path, out, error)) {
+        return stop(line, error);
+    }
+    return true;
+}
+
+SceneObject* ScenarioPlayer::objectOf(const ScriptLine& line, std::size_t target) {
+    TargetNode node;
+    if (!resolve(line, target, node)) return nullptr;
+    std::string error;
+    SceneObject* obj = asObject(node, error);
+    if (!obj) stop(line, "target " + line.targets[target].text + ": " + error);
+    return obj;
+}
+
+bool ScenarioPlayer::runLine(const ScriptLine& line) {
+    const auto& w = line.words;
+    switch (line.command->id) {
+    case CommandId::Scene: return scene(line);
+    case CommandId::SceneFile: return sceneFile(line);
+    case CommandId::PrefsInt: world_.prefs().setInt(w[0], static_cast<int>(whole(w[1]))); return true;
+    case CommandId::PrefsFloat: world_.prefs().setFloat(w[0], static_cast<float>(number(w[1]))); return true;
+    case CommandId::Frames: runFrames(whole(w[0])); return true;
+    case CommandId::Seconds: runFrames(static_cast<long long>(std::ceil(number(w[0]) * 60.0 - 1e-9))); return true;
+    case CommandId::Click:
+    case CommandId::Press:
+    case CommandId::Release: return pointerOnElement(line);
+    case CommandId::PointerDown:
+    case CommandId::PointerMove:
+    case CommandId::PointerUp: return pointerAt(line);
+    case CommandId::KeyDown:
+    case CommandId::KeyUp:
+    case CommandId::KeyTap: return key(line);
+    case CommandId::Axis: return axis(line);
+    case CommandId::Call: return call(line);
+    case CommandId::Move: {
+        SceneObject* obj = objectOf(line, 0);
+        if (!obj) return false;
+        obj->transform().setPosition(Vec3(static_cast<float>(number(w[1])), static_cast<float>(number(w[2])),
+                                             static_cast<float>(number(w[3]))));
+        return true;
+    }
+    case CommandId::SetActive: {
+        SceneObject* obj = objectOf(line, 0);
+        if (!obj) return false;
+        obj->setActive(boolean(w[1]));
+        return true;
+    }
+    case CommandId::SetField: return setField(line);
+    case CommandId::Network: return network(line);
+    case CommandId::Ads: return ads(line);
+    case CommandId::ExpectActive: {
+        SceneObject* obj = objectOf(line, 0);
+        if (!obj) return false;
+        auto word = [](bool on) { return on ? "active" : "inactive"; };
+        return expect(line, obj->activeInHierarchy() == boolean(w[1]), word(boolean(w[1])),
+                      word(obj->activeInHierarchy()));
+    }
+    case CommandId::ExpectField: return expectField(line);
+    case CommandId::ExpectPrefsInt:
+    case CommandId::ExpectPrefsFloat:
+    case CommandId::ExpectPrefsMissing: return prefsExpect(line);
+    case CommandId::LogMark: logMark_ = world_.log().gameLines().size(); return true;
+    case CommandId::ExpectLog:
+    case CommandId::ExpectNoLog:
+    case CommandId::ExpectLogCount: return logExpect(line);
+    case CommandId::ExpectPosition: return expectPosition(line);
+    case CommandId::ExpectSame: {
+        TargetNode a;
+        TargetNode b;
+        if (!resolve(line, 0, a) || !resolve(line, 1, b)) return false;
+        return expect(line, sameNodes(a, b), formatNode(b), formatNode(a));
+    }
+    case CommandId::ExpectAnimBool: return expectAnimBool(line);
+    case CommandId::ExpectScene: {
+        const std::string& active = world_.scenes().activeScene();
+        return expect(line, active == w[0], "scene " + quoteText(w[0]),
+                      active.empty() ? "no scene" : "scene " + quoteText(active));
+    }
+    case CommandId::ExpectTimescale: {
+        double scale = world_.time().scale;
+        return expect(line, nearlyEqual(scale, number(w[0]), kValueTolerance),
+                      "time scale " + formatNumber(number(w[0])), formatNumber(scale));
+    }
+    case CommandId::ExpectVolume: return expectVolume(line);
+    }
+    return stop(line, "command not handled");
+}
+
+bool ScenarioPlayer::scene(const ScriptLine& line) {
+    const std::string& name = line.words[0];
+    const std::int64_t before = *loads_;
+    // As the game switches scenes: the load happens at the end of a frame.
+    world_.scenes().load(name);
+    runFrames(1);
+    if (*loads_ == before) {
+        return stop(line, "scene \"" + name + "\" did not load: " + world_.scenes().lastError());
+    }
+    runFrames(1); // the new scene's first frame
+    return true;
+}
+
+bool ScenarioPlayer::sceneFile(const ScriptLine& line) {
+    if (!world_.scenes().loadFileNow(line.file)) {
+        return stop(line, "scene file did not load: " + world_.scenes().lastError());
+    }
+    runFrames(1); // the new scene's first frame
+    return true;
+}
+
+bool ScenarioPlayer::prefsExpect(const ScriptLine& line) {
+    const Preferences& p = world_.prefs();
+    const std::string& key = line.words[0];
+    switch (line.command->id) {
+    case CommandId::ExpectPrefsInt: {
+        int want = static_cast<int>(whole(line.words[1]));
+        bool held = p.hasKey(key) && p.getInt(key, INT_MIN) == want && p.getInt(key, INT_MAX) == want;
+        return expect(line, held, key + " = " + formatNumber(want), describePref(p, key, true));
+    }
+    case CommandId::ExpectPrefsFloat: {
+        double want = number(line.words[1]);
+        bool isFloat = p.hasKey(key) && p.getFloat(key, 1.0f) == p.getFloat(key, 2.0f);
+        bool held = isFloat && nearlyEqual(p.getFloat(key), want, kValueTolerance);
+        return expect(line, held, key + " = " + formatNumber(want), describePref(p, key, false));
+    }
+    default:
+        return expect(line, !p.hasKey(key), key + " missing", describePref(p, key, false));
+    }
+}
+
+bool ScenarioPlayer::logExpect(const ScriptLine& line) {
+    const auto& lines = world_.log().gameLines();
+    const std::string& text = line.words[0];
+    long long count = 0;
+    for (std::size_t i = logMark_; i < lines.size(); ++i) {
+        if (lines[i] == text) ++count;
+    }
+    auto times = [](long long n) { return n == 1 ? std::string("1 time") : std::to_string(n) + " times"; };
+    switch (line.command->id) {
+    case CommandId::ExpectLog: {
+        std::string got = "none";
+        if (lines.size() == logMark_) got += " (no game log lines since the mark)";
+        else got += " (last line: " + quoteText(lines.back()) + ")";
+        return expect(line, count > 0, "log line " + quoteText(text), got);
+    }
+    case CommandId::ExpectNoLog:
+        return expect(line, count == 0, "no log line " + quoteText(text), times(count));
+    default: {
+        long long want = whole(line.words[1]);
+        return expect(line, count == want, "log line " + quoteText(text) + " " + times(want), times(count));
+    }
+    }
+}
+
+bool ScenarioPlayer::call(const ScriptLine& line) {
+    TargetNode node;
+    if (!resolve(line, 0, node)) return false;
+    const std::string& opName = line.words[1];
+    Component* c = nullptr;
+    if (node.kind == TargetNode::Kind::Object) {
+        // An object: the first of its components with that operation.
+        for (Component* each : node.object->components()) {
+            if (each->type().findOp(opName)) {
+                c = each;
+                break;
+            }
+        }
+        if (!c) return stop(line, "no component of " + node.where + " has an operation \"" + opName + "\"");
+    } else {
+        std::string error;
+        c = asComponent(node, error);
+        if (!c) return stop(line, "target " + line.targets[0].text + ": " + error);
+    }
+    const TypeInfo& type = c->type();
+    const OpInfo* op = type.findOp(opName);
+    if (!op) return stop(line, type.name + " has no operation \"" + opName + "\"");
+    Arg arg;
+    std::string error;
+    if (!argFromWord(type, *op, line.words.size() > 2 ? &line.words[2] : nullptr, arg, error)) {
+        return stop(line, error);
+    }
+    op->call(*c, arg);
+    return true;
+}
+
+bool ScenarioPlayer::setField(const ScriptLine& line) {
+    TargetNode node;
+    if (!resolve(line, 0, node)) return false;
+    const std::string& target = line.targets[0].text;
+    if (node.kind != TargetNode::Kind::Field) {
+        return stop(line, "set-field needs a field; " + target + " is " +
+                              (node.kind == TargetNode::Kind::Object ? "an object" : "a component"));
+    }
+    const FieldType& type = *node.type;
+    if (!type.write) return stop(line, target + " (" + type.name + ") cannot be set from a script");
+    WordValue value;
+    std::string error;
+    if (!parseWordValue(type, line.words[1], value, error)) return stop(line, target + ": " + error);
+    if (value.form == WordValue::Form::Target) {
+        TargetNode to;
+        if (!resolveWord(line, line.words[1], to)) return false;
+        value.value.ref = nullptr;
+        if (type.kind == FieldKind::ObjectRef) {
+            value.value.ref = asObject(to, error);
+        } else if (to.kind == TargetNode::Kind::Object) {
+            value.value.ref = findComponentWhere(*to.object, type.isA);
+            if (!value.value.ref) error = to.where + " has no component a " + type.name + " can hold";
+        } else {
+            value.value.ref = asComponent(to, error);
+        }
+        if (!value.value.ref) return stop(line, error);
+    }
+    if (!type.write(node.address, value.value)) {
+        return stop(line, target + " (" + type.name + ") cannot hold " + quoteText(line.words[1]));
+    }
+    return true;
+}
+
+bool ScenarioPlayer::expectField(const ScriptLine& line) {
+    TargetNode node;
+    if (!resolve(line, 0, node)) return false;
+    const std::string& target = line.targets[0].text;
+    if (node.kind != TargetNode::Kind::Field) {
+        return stop(line, "expect-field needs a field; " + target + " is " +
+                              (node.kind == TargetNode::Kind::Object
+                                   ? "an object (use expect-same to compare objects)"
+                                   : "a component (use expect-same to compare components)"));
+    }
+    WordValue value;
+    std::string error;
+    if (!parseWordValue(*node.type, line.words[1], value, error)) return stop(line, target + ": " + error);
+    if (value.form == WordValue::Form::Target) {
+        TargetNode want;
+        if (!resolveWord(line, line.words[1], want)) return false;
+        return expect(line, sameNodes(node, want), formatNode(want), formatNode(node));
+    }
+    return expect(line, fieldMatches(node.address, *node.type, value), formatWordValue(*node.type, value),
+                  formatField(node.address, *node.type));
+}
+
+bool ScenarioPlayer::expectPosition(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    Vec3 want(static_cast<float>(number(line.words[1])), static_cast<float>(number(line.words[2])),
+              static_cast<float>(number(line.words[3])));
+    Vec3 got = obj->transform().position();
+    bool held = true;
+    for (int i = 0; i < 3; ++i) held = held && std::fabs(got[i] - want[i]) <= kPositionTolerance;
+    auto text = [](const Vec3& v) {
+        return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
+    };
+    return expect(line, held, "position " + text(want), text(got));
+}
+
+} // namespace bf::scenario

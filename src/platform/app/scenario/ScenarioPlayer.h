@@ -1,0 +1,86 @@
+#pragma once
+// Plays a checked script against a world: runs frames, drives inputs and services, and
+// judges expectations. A failed expectation is reported and play goes on; a line that
+// cannot be carried out (a target that does not resolve, an operation that is missing or
+// gets the wrong argument) stops play at once.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/app/scenario/ScenarioScript.h"
+#include "platform/app/scenario/TargetResolver.h"
+
+namespace bf {
+class World;
+}
+
+namespace bf::scenario {
+
+/// Exit statuses of a scenario run.
+enum ExitStatus : int { kAllHeld = 0, kExpectationFailed = 1, kMalformed = 2 };
+
+/// The fixed real length of a headless frame.
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
+class ScenarioPlayer {
+public:
+    /// Failed expectations and the summary go to `out`, the line that stops play to `err`.
+    ScenarioPlayer(World& world, const Script& script, std::ostream& out, std::ostream& err);
+    ~ScenarioPlayer();
+    ScenarioPlayer(const ScenarioPlayer&) = delete;
+    ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
+    /// Runs the script to its end, or to the first line that cannot be carried out.
+    int run();
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+
+private:
+    bool runLine(const ScriptLine& line);
+    void runFrames(long long n);
+
+    // Outcomes of a line.
+    bool pass();
+    bool fail(const ScriptLine& line, const std::string& expected, const std::string& got);
+    bool expect(const ScriptLine& line, bool held, const std::string& expected, const std::string& got) {
+        return held ? pass() : fail(line, expected, got);
+    }
+    bool stop(const ScriptLine& line, const std::string& message);
+    bool unavailable(const ScriptLine& line, const char* service);
+
+    bool resolve(const ScriptLine& line, std::size_t target, TargetNode& out);
+    bool resolveWord(const ScriptLine& line, const std::string& word, TargetNode& out);
+    SceneObject* objectOf(const ScriptLine& line, std::size_t target);
+
+    // Scenes, time and stores.
+    bool scene(const ScriptLine& line);
+    bool sceneFile(const ScriptLine& line);
+    bool prefsExpect(const ScriptLine& line);
+    bool logExpect(const ScriptLine& line);
+    // Objects and fields.
+    bool call(const ScriptLine& line);
+    bool setField(const ScriptLine& line);
+    bool expectField(const ScriptLine& line);
+    bool expectPosition(const ScriptLine& line);
+    // Input and platform services (ScenarioPlayerInput.cpp).
+    bool pointerOnElement(const ScriptLine& line);
+    bool pointerAt(const ScriptLine& line);
+    bool key(const ScriptLine& line);
+    bool axis(const ScriptLine& line);
+    bool network(const ScriptLine& line);
+    bool ads(const ScriptLine& line);
+    bool expectAnimBool(const ScriptLine& line);
+    bool expectVolume(const ScriptLine& line);
+
+    World& world_;
+    const Script& script_;
+    std::ostream& out_;
+    std::ostream& err_;
+    int passed_ = 0;
+    int failed_ = 0;
+    std::size_t logMark_ = 0;
+    std::shared_ptr<std::int64_t> loads_; // scene loads seen; shared with the load listener
+};
+
+} // namespace bf::scenario

@@ -1,0 +1,64 @@
+#include "platform/app/scenario/ScenarioWriter.h"
+
+#include "platform/app/scenario/ScenarioWords.h"
+
+namespace bf::scenario {
+
+ScenarioWriter::ScenarioWriter(std::ostream& out, ScriptPlaces places)
+    : out_(out), places_(std::move(places)) {}
+
+void ScenarioWriter::comment(std::string_view text) {
+    flushFrames();
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    out_ << "# " << line << "\n";
+}
+
+bool ScenarioWriter::command(CommandId id, const std::vector<std::string>& words) {
+    std::string line(scenario::command(id).name);
+    for (const std::string& w : words) line += " " + quoteWord(w);
+    ScriptLine parsed;
+    std::string error;
+    if (!parseLine(line, 0, places_, parsed, error) || !parsed.command || parsed.command->id != id) {
+        return false;
+    }
+    if (id == CommandId::Frames) {
+        frames_ += parseWhole(words[0]).value_or(0);
+        return true;
+    }
+    flushFrames();
+    out_ << line << "\n";
+    return true;
+}
+
+void ScenarioWriter::pointer(PointerPhase phase, Vec2 point) {
+    CommandId id = phase == PointerPhase::Down ? CommandId::PointerDown
+                   : phase == PointerPhase::Up ? CommandId::PointerUp
+                                               : CommandId::PointerMove;
+    command(id, {formatNumber(point.x), formatNumber(point.y)});
+}
+
+bool ScenarioWriter::key(Key key, bool down) {
+    return command(down ? CommandId::KeyDown : CommandId::KeyUp, {std::string(keyName(key))});
+}
+
+void ScenarioWriter::axis(std::string_view name, float value) {
+    command(CommandId::Axis, {std::string(name), formatNumber(value)});
+}
+
+void ScenarioWriter::finish() {
+    flushFrames();
+    out_.flush();
+}
+
+void ScenarioWriter::flushFrames() {
+    while (frames_ > 0) {
+        long long n = std::min(frames_, kMaxFramesPerCommand);
+        out_ << "frames " << n << "\n";
+        frames_ -= n;
+    }
+}
+
+} // namespace bf::scenario

@@ -1,0 +1,88 @@
+#include "ScenarioFixtures.h"
+
+#include <cstdio>
+
+#include "platform/ads/AdPlatform.h"
+#include "platform/ads/SimulatedAdSdk.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+
+namespace bf::test {
+
+Ref<ProbeSingleton> ProbeSingleton::instance;
+
+void ScenarioProbe::describe(Describe<ScenarioProbe>& d) {
+    d.field("label", &ScenarioProbe::label)
+        .field("count", &ScenarioProbe::count)
+        .field("speed", &ScenarioProbe::speed)
+        .field("flag", &ScenarioProbe::flag)
+        .field("offset", &ScenarioProbe::offset)
+        .field("tint", &ScenarioProbe::tint)
+        .field("turn", &ScenarioProbe::turn)
+        .field("other", &ScenarioProbe::other)
+        .field("peer", &ScenarioProbe::peer)
+        .field("numbers", &ScenarioProbe::numbers)
+        .field("stage", &ScenarioProbe::stage)
+        .field("stages", &ScenarioProbe::stages)
+        .field("icon", &ScenarioProbe::icon)
+        .field("frames", &ScenarioProbe::frames)
+        .field("prefab", &ScenarioProbe::prefab);
+    d.op("Bump", &ScenarioProbe::Bump)
+        .op("Add", &ScenarioProbe::Add)
+        .op("Scale", &ScenarioProbe::Scale)
+        .op("Flag", &ScenarioProbe::Flag)
+        .op("Say", &ScenarioProbe::Say)
+        .op("SetVolume", &ScenarioProbe::SetVolume)
+        .op("ReportNetwork", &ScenarioProbe::ReportNetwork)
+        .op("ReportAds", &ScenarioProbe::ReportAds)
+        .op("LoadScene", &ScenarioProbe::LoadScene);
+}
+
+void ScenarioProbe::onFirstFrame() { logInfo("probe " + label + " started"); }
+void ScenarioProbe::Say(const std::string& text) { logInfo(text); }
+void ScenarioProbe::SetVolume(float v) { AudioListener::setVolume(v); }
+void ScenarioProbe::LoadScene(const std::string& name) { world().scenes().load(name); }
+
+void ScenarioProbe::ReportNetwork() {
+    logInfo(Application::reachability() == Reachability::NotReachable ? "network off" : "network on");
+}
+
+void ScenarioProbe::ReportAds() {
+    SimulatedAdSdk* sdk = simulatedAdSdk();
+    logInfo(std::string("fill ") + (sdk->fill() ? "yes" : "no") + ", reward " +
+            (sdk->userWatchesToEnd() ? "yes" : "no"));
+}
+
+void InputProbe::onFrame() {
+    for (Key k : {Key::A, Key::Space, Key::Escape, Key::Digit7, Key::Left}) {
+        std::string name(keyName(k));
+        if (Input::keyPressed(k)) logInfo(name + " pressed");
+        if (Input::keyReleased(k)) logInfo(name + " released");
+    }
+    char buf[96];
+    Vec2 p = Input::pointerPosition();
+    if (Input::pointerPressed()) {
+        std::snprintf(buf, sizeof buf, "pointer down %.0f %.0f", p.x, p.y);
+        logInfo(buf);
+    }
+    if (Input::pointerReleased()) {
+        std::snprintf(buf, sizeof buf, "pointer up %.0f %.0f", p.x, p.y);
+        logInfo(buf);
+    }
+    float axis = Input::joystickAxis("Horizontal");
+    if (axis != lastAxis) {
+        std::snprintf(buf, sizeof buf, "axis %.2f", axis);
+        logInfo(buf);
+        lastAxis = axis;
+    }
+}
+
+BF_COMPONENT(ScenarioProbe)
+BF_COMPONENT(ProbeSingleton)
+BF_COMPONENT(InputProbe)
+
+} // namespace bf::test

@@ -1,0 +1,77 @@
+#pragma once
+// Components the scenario tests drive: fields of every kind the registry knows, operations
+// of every argument kind, and hooks that write what they see to the game log.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace bf::test {
+
+struct IconAsset : AssetName {};
+
+struct ProbeStage {
+    std::string name;
+    int level = 0;
+    static void describe(Describe<ProbeStage>& d) {
+        d.field("name", &ProbeStage::name).field("level", &ProbeStage::level);
+    }
+};
+
+class ScenarioProbe : public Component {
+public:
+    std::string label = "probe";
+    int count = 0;
+    float speed = 0;
+    bool flag = false;
+    Vec3 offset{0, 0, 0};
+    Color tint;
+    Quat turn{1, 0, 0, 0};
+    Ref<SceneObject> other;
+    Ref<ScenarioProbe> peer;
+    std::vector<int> numbers;
+    ProbeStage stage;
+    std::vector<ProbeStage> stages;
+    IconAsset icon;
+    int frames = 0;
+    TemplateRef prefab;
+
+    static void describe(Describe<ScenarioProbe>& d);
+    void onFirstFrame() override;
+    void onFrame() override { ++frames; }
+
+    void Bump() { ++count; }
+    void Add(int n) { count += n; }
+    void Scale(float f) { speed *= f; }
+    void Flag(bool on) { flag = on; }
+    void Say(const std::string& text);
+    void SetVolume(float v);
+    void ReportNetwork();
+    void ReportAds();
+    void LoadScene(const std::string& name);
+};
+
+/// A type with a static instance: scripts reach the instance, not the first one created.
+class ProbeSingleton : public Component {
+public:
+    static Ref<ProbeSingleton> instance;
+    bool main = false;
+    int value = 0;
+    static void describe(Describe<ProbeSingleton>& d) {
+        d.field("main", &ProbeSingleton::main).field("value", &ProbeSingleton::value);
+    }
+    void onCreate() override {
+        if (main) instance = this;
+    }
+};
+
+/// Writes keys, pointer and joystick input it sees each frame to the game log.
+class InputProbe : public Component {
+public:
+    void onFrame() override;
+    float lastAxis = 0;
+};
+
+} // namespace bf::test
