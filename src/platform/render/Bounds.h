@@ -23,7 +23,8 @@ struct Bounds {
     Bounds transformed(const Mat4& m) const {
         Vec3 c = Vec3(m * Vec4(center, 1.0f));
         Vec3 e{0, 0, 0};
-        for (int axis = 0; axis < 3; ++axis) e += glm::abs(Vec3(m[axis])) * extents[axis];
+        for (int axis = 0; axis < 3; ++axis)
+            e += glm::abs(Vec3(m[axis])) * extents[axis];
         return {c, e};
     }
 };

@@ -60,9 +60,15 @@ void Camera::onDisable() {
     if (RenderWorld* rw = world().findService<RenderWorld>()) rw->removeCamera(*this);
 }
 
-int Camera::pixelWidth() const { return std::max(1, world().service<ScreenState>().width); }
-int Camera::pixelHeight() const { return std::max(1, world().service<ScreenState>().height); }
-float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return std::max(1, world().service<ScreenState>().width);
+}
+int Camera::pixelHeight() const {
+    return std::max(1, world().service<ScreenState>().height);
+}
+float Camera::aspect() const {
+    return float(pixelWidth()) / float(pixelHeight());
+}
 
 Camera::Lens Camera::lens() const {
     Lens l;

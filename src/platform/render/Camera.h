@@ -13,16 +13,16 @@
 namespace bf {
 
 class Camera : public Component {
-public:
+  public:
     static void describe(Describe<Camera>& d);
 
-    float fieldOfView = 60;       // vertical, degrees
-    float nearPlane = 0.3f;       // "near" in scene files; perspective uses at least 0.01
-    float farPlane = 1000;        // "far" in scene files
+    float fieldOfView = 60; // vertical, degrees
+    float nearPlane = 0.3f; // "near" in scene files; perspective uses at least 0.01
+    float farPlane = 1000;  // "far" in scene files
     bool orthographic = false;
-    float orthographicSize = 5;   // half the view's height in world units, when orthographic
-    float depth = 0;              // drawing order among cameras, lower first
-    int cullingMask = -1;         // layers this camera sees, one bit per layer
+    float orthographicSize = 5; // half the view's height in world units, when orthographic
+    float depth = 0;            // drawing order among cameras, lower first
+    int cullingMask = -1;       // layers this camera sees, one bit per layer
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
     /// The main camera: the first enabled camera on an active object tagged "MainCamera",
@@ -42,7 +42,9 @@ public:
     Vec3 worldToScreenPoint(const Vec3& world) const;
     /// Screen pixels and a depth along forward to a world point.
     Vec3 screenToWorldPoint(const Vec3& screen) const;
-    Vec3 screenToWorldPoint(float x, float y, float depth) const { return screenToWorldPoint({x, y, depth}); }
+    Vec3 screenToWorldPoint(float x, float y, float depth) const {
+        return screenToWorldPoint({x, y, depth});
+    }
     /// World point to viewport coordinates (0..1 across the screen); z as for screen points.
     Vec3 worldToViewportPoint(const Vec3& world) const;
     Vec3 viewportToWorldPoint(const Vec3& viewport) const;
@@ -71,9 +73,9 @@ public:
     /// Order among cameras, set when the camera first becomes active.
     std::uint64_t serial() const { return serial_; }
 
-private:
+  private:
     struct Lens {
-        float halfHeight = 0;   // at depth 1 (perspective) or absolute (orthographic)
+        float halfHeight = 0; // at depth 1 (perspective) or absolute (orthographic)
         float aspect = 1;
         float nearPlane = 0.3f;
         float farPlane = 1000;

@@ -29,7 +29,8 @@ bool Frustum::intersects(const Bounds& local, const Mat4& m) const {
                     Vec3(m[2]) * local.extents.z};
     for (const Plane& pl : planes) {
         float reach = 0;
-        for (const Vec3& a : axes) reach += std::abs(glm::dot(pl.normal, a));
+        for (const Vec3& a : axes)
+            reach += std::abs(glm::dot(pl.normal, a));
         if (pl.distance(c) + reach < -kTouch) return false;
     }
     return true;

@@ -18,7 +18,7 @@ struct Plane {
 
 /// The volume a camera sees: six inward planes (near, far, left, right, bottom, top).
 class Frustum {
-public:
+  public:
     std::array<Plane, 6> planes{};
     /// A frustum that holds nothing (a camera that cannot see).
     bool empty = false;

@@ -14,7 +14,9 @@ void LensFlare::describe(Describe<LensFlare>& d) {
         .field("fadeSpeed", &LensFlare::fadeSpeed);
 }
 
-void LensFlare::onEnable() { world().service<RenderWorld>().addLensFlare(*this); }
+void LensFlare::onEnable() {
+    world().service<RenderWorld>().addLensFlare(*this);
+}
 
 void LensFlare::onDisable() {
     if (RenderWorld* rw = world().findService<RenderWorld>()) rw->removeLensFlare(*this);

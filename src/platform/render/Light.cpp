@@ -15,7 +15,9 @@ void Light::describe(Describe<Light>& d) {
         .field("spotAngle", &Light::spotAngle);
 }
 
-void Light::onEnable() { world().service<RenderWorld>().addLight(*this); }
+void Light::onEnable() {
+    world().service<RenderWorld>().addLight(*this);
+}
 
 void Light::onDisable() {
     if (RenderWorld* rw = world().findService<RenderWorld>()) rw->removeLight(*this);

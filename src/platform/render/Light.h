@@ -8,14 +8,14 @@ enum class LightType { Directional = 0, Point = 1, Spot = 2 };
 
 /// A light for a back end that draws; the model only keeps its settings.
 class Light : public Component {
-public:
+  public:
     static void describe(Describe<Light>& d);
 
     LightType type = LightType::Point; // 0 directional, 1 point, 2 spot
     Color color{1, 1, 1, 1};
     float intensity = 1;
-    float range = 10;      // point and spot lights, world units
-    float spotAngle = 30;  // spot lights, full cone angle in degrees
+    float range = 10;     // point and spot lights, world units
+    float spotAngle = 30; // spot lights, full cone angle in degrees
 
     void onEnable() override;
     void onDisable() override;

@@ -102,11 +102,12 @@ bool Material::parse(const Json& j, Material& out, std::string& error) {
         error = "\"format\" must be 1";
         return false;
     }
-    static const char* const kKnown[] = {"format", "color", "emission", "mainTexture",
+    static const char* const kKnown[] = {"format",        "color",        "emission", "mainTexture",
                                          "textureOffset", "textureScale", "textures"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
-        for (const char* k : kKnown) known = known || it.key() == k;
+        for (const char* k : kKnown)
+            known = known || it.key() == k;
         if (!known) {
             error = "unknown key \"" + it.key() + "\"";
             return false;
@@ -159,6 +160,8 @@ std::shared_ptr<Material> MaterialAsset::share() const {
     return w ? w->service<MaterialLibrary>().find(name) : nullptr;
 }
 
-Material* MaterialAsset::get() const { return share().get(); }
+Material* MaterialAsset::get() const {
+    return share().get();
+}
 
 } // namespace bf

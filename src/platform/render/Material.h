@@ -14,14 +14,14 @@ namespace bf {
 
 /// One texture of a material: the picture's name and its placement.
 struct TextureSlot {
-    std::string slot;      // "_MainTex" for the main texture
-    std::string texture;   // picture name for a back end; may be empty
+    std::string slot;    // "_MainTex" for the main texture
+    std::string texture; // picture name for a back end; may be empty
     Vec2 offset{0, 0};
     Vec2 scale{1, 1};
 };
 
 class Material {
-public:
+  public:
     /// Slot name of the main texture.
     static constexpr std::string_view kMainTexture = "_MainTex";
 
@@ -51,7 +51,9 @@ public:
     /// A texture slot by name, or null when the material has none of that name.
     const TextureSlot* findTexture(std::string_view slot) const;
     /// Sets the offset of a named slot (kMainTexture is the main texture).
-    void setTextureOffset(std::string_view slot, const Vec2& offset) { texture(slot).offset = offset; }
+    void setTextureOffset(std::string_view slot, const Vec2& offset) {
+        texture(slot).offset = offset;
+    }
     /// Offset of a named slot; (0, 0) when the material has no such slot.
     Vec2 textureOffset(std::string_view slot) const;
     void setTextureScale(std::string_view slot, const Vec2& scale) { texture(slot).scale = scale; }
@@ -62,7 +64,7 @@ public:
     /// Reads a material description (see content/materials); false with a message on bad input.
     static bool parse(const Json& j, Material& out, std::string& error);
 
-private:
+  private:
     std::string name_;
     bool ownCopy_ = false;
     std::vector<TextureSlot> slots_;

@@ -12,7 +12,7 @@ namespace bf {
 /// The shared material assets of one world, each read once from
 /// content/materials/NAME.material.json. "Default" (plain white) is built in.
 class MaterialLibrary : public Service {
-public:
+  public:
     /// Name of the built-in material.
     static constexpr std::string_view kDefault = "Default";
 
@@ -23,7 +23,7 @@ public:
     /// Adds or replaces an asset in code (tests, generated content).
     void define(std::shared_ptr<Material> material);
 
-private:
+  private:
     std::string dir_;
     std::shared_ptr<Material> default_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> defined_;

@@ -45,15 +45,22 @@ bool isBuiltinMesh(std::string_view name) {
 }
 
 bool builtinMeshBounds(std::string_view name, Bounds& out) {
-    if (name == "box" || name == "sphere") out = kUnitBox;
-    else if (name == "cylinder" || name == "capsule") out = {{0, 0, 0}, {0.5f, 1.0f, 0.5f}};
-    else if (name == "plane") out = {{0, 0, 0}, {5.0f, 0.0f, 5.0f}};
-    else if (name == "quad") out = {{0, 0, 0}, {0.5f, 0.5f, 0.0f}};
-    else return false;
+    if (name == "box" || name == "sphere")
+        out = kUnitBox;
+    else if (name == "cylinder" || name == "capsule")
+        out = {{0, 0, 0}, {0.5f, 1.0f, 0.5f}};
+    else if (name == "plane")
+        out = {{0, 0, 0}, {5.0f, 0.0f, 5.0f}};
+    else if (name == "quad")
+        out = {{0, 0, 0}, {0.5f, 0.5f, 0.0f}};
+    else
+        return false;
     return true;
 }
 
-void MeshLibrary::define(const std::string& name, const Bounds& bounds) { defined_[name] = bounds; }
+void MeshLibrary::define(const std::string& name, const Bounds& bounds) {
+    defined_[name] = bounds;
+}
 
 bool MeshLibrary::find(std::string_view name, Bounds& out, std::string* error) {
     if (builtinMeshBounds(name, out)) return true;

@@ -30,13 +30,13 @@ bool builtinMeshBounds(std::string_view name, Bounds& out);
 
 /// Mesh bounds of one world: built-ins, descriptions read once, and definitions made in code.
 class MeshLibrary : public Service {
-public:
+  public:
     /// Local bounds of a mesh; false with the reason when its description is bad.
     bool find(std::string_view name, Bounds& out, std::string* error = nullptr);
     /// Gives an asset mesh its bounds in code (tests, generated content).
     void define(const std::string& name, const Bounds& bounds);
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, Bounds, std::less<>> defined_;
     std::map<std::string, Bounds, std::less<>> loaded_;

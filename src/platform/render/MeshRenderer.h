@@ -8,7 +8,7 @@ namespace bf {
 
 /// Draws a mesh with its materials.
 class MeshRenderer : public Renderer {
-public:
+  public:
     static void describe(Describe<MeshRenderer>& d);
 
     MeshAsset mesh;
@@ -16,7 +16,7 @@ public:
     Bounds localBounds() const override;
     bool drawsSomething() const override { return !mesh.empty(); }
 
-private:
+  private:
     mutable std::string boundsOf_; // mesh name the cached bounds belong to
     mutable Bounds bounds_;
     mutable bool cached_ = false;

@@ -21,13 +21,13 @@ struct RenderView {
 /// One frame's snapshot, handed to the back end after visibility.
 struct RenderFrame {
     std::int64_t frame = 0;
-    std::vector<RenderView> views;           // by camera depth, lower first
-    std::vector<Light*> lights;              // enabled lights
-    std::vector<LensFlare*> lensFlares;      // enabled lens flares
+    std::vector<RenderView> views;      // by camera depth, lower first
+    std::vector<Light*> lights;         // enabled lights
+    std::vector<LensFlare*> lensFlares; // enabled lens flares
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     /// Draws one frame. The snapshot and its pointers are valid during the call only.
     virtual void draw(const RenderFrame& frame) = 0;
@@ -35,7 +35,7 @@ public:
 
 /// Draws nothing; remembers how many frames it got and the counts of the last one.
 class NullRenderBackend final : public RenderBackend {
-public:
+  public:
     void draw(const RenderFrame& frame) override;
 
     std::int64_t framesDrawn = 0;

@@ -12,8 +12,7 @@
 namespace bf {
 
 namespace {
-template <class T>
-void eraseOne(std::vector<T*>& v, T* item) {
+template <class T> void eraseOne(std::vector<T*>& v, T* item) {
     auto it = std::find(v.begin(), v.end(), item);
     if (it != v.end()) v.erase(it);
 }
@@ -21,12 +20,15 @@ void eraseOne(std::vector<T*>& v, T* item) {
 
 void RenderWorld::addCamera(Camera& c) {
     if (std::find(cameras_.begin(), cameras_.end(), &c) != cameras_.end()) return;
-    auto pos = std::upper_bound(cameras_.begin(), cameras_.end(), &c,
-                                [](const Camera* a, const Camera* b) { return a->serial() < b->serial(); });
+    auto pos = std::upper_bound(
+        cameras_.begin(), cameras_.end(), &c,
+        [](const Camera* a, const Camera* b) { return a->serial() < b->serial(); });
     cameras_.insert(pos, &c);
 }
 
-void RenderWorld::removeCamera(Camera& c) { eraseOne(cameras_, &c); }
+void RenderWorld::removeCamera(Camera& c) {
+    eraseOne(cameras_, &c);
+}
 
 void RenderWorld::addRenderer(Renderer& r) {
     if (r.listIndex_ < renderers_.size() && renderers_[r.listIndex_] == &r) return;
@@ -46,11 +48,15 @@ void RenderWorld::removeRenderer(Renderer& r) {
 void RenderWorld::addLight(Light& l) {
     if (std::find(lights_.begin(), lights_.end(), &l) == lights_.end()) lights_.push_back(&l);
 }
-void RenderWorld::removeLight(Light& l) { eraseOne(lights_, &l); }
+void RenderWorld::removeLight(Light& l) {
+    eraseOne(lights_, &l);
+}
 void RenderWorld::addLensFlare(LensFlare& f) {
     if (std::find(flares_.begin(), flares_.end(), &f) == flares_.end()) flares_.push_back(&f);
 }
-void RenderWorld::removeLensFlare(LensFlare& f) { eraseOne(flares_, &f); }
+void RenderWorld::removeLensFlare(LensFlare& f) {
+    eraseOne(flares_, &f);
+}
 
 Camera* RenderWorld::mainCamera() const {
     for (Camera* c : cameras_) {
@@ -74,7 +80,8 @@ void RenderWorld::afterLateStep() {
 void RenderWorld::updateVisibility() {
     std::vector<Frustum> frusta;
     frusta.reserve(cameras_.size());
-    for (const Camera* c : cameras_) frusta.push_back(c->frustum());
+    for (const Camera* c : cameras_)
+        frusta.push_back(c->frustum());
     std::int64_t frame = 0;
     if (!renderers_.empty()) frame = renderers_.front()->world().time().frameCount;
     for (Renderer* r : renderers_) {

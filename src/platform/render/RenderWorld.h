@@ -16,7 +16,7 @@ class Light;
 class LensFlare;
 
 class RenderWorld : public Service {
-public:
+  public:
     /// Runs after the other services of phase 6, so it sees every pose of the frame.
     int order() const override { return 1000; }
     /// Visibility, then drawing when a back end is present.
@@ -52,7 +52,7 @@ public:
     void addLensFlare(LensFlare& f);
     void removeLensFlare(LensFlare& f);
 
-private:
+  private:
     void draw();
 
     std::vector<Camera*> cameras_;

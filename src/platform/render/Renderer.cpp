@@ -22,7 +22,9 @@ bool Renderer::isVisibleTo(const Camera& camera) const {
     return camera.frustum().intersects(localBounds(), transform().localToWorld());
 }
 
-Bounds Renderer::bounds() const { return localBounds().transformed(transform().localToWorld()); }
+Bounds Renderer::bounds() const {
+    return localBounds().transformed(transform().localToWorld());
+}
 
 const MaterialAsset* Renderer::handle(int slot) const {
     if (slot == 0) return &materialAsset;
@@ -82,13 +84,15 @@ std::shared_ptr<Material> Renderer::shareMaterial(int slot) {
 
 std::vector<Material*> Renderer::sharedMaterials() {
     std::vector<Material*> out;
-    for (int i = 0; i < materialCount(); ++i) out.push_back(sharedMaterial(i));
+    for (int i = 0; i < materialCount(); ++i)
+        out.push_back(sharedMaterial(i));
     return out;
 }
 
 std::vector<Material*> Renderer::materials() {
     std::vector<Material*> out;
-    for (int i = 0; i < materialCount(); ++i) out.push_back(material(i));
+    for (int i = 0; i < materialCount(); ++i)
+        out.push_back(material(i));
     return out;
 }
 
@@ -107,7 +111,8 @@ void Renderer::setSharedMaterial(const MaterialAsset& asset, int slot) {
     } else {
         return;
     }
-    if (static_cast<std::size_t>(slot) < slots_.size()) slots_[static_cast<std::size_t>(slot)].resolved = false;
+    if (static_cast<std::size_t>(slot) < slots_.size())
+        slots_[static_cast<std::size_t>(slot)].resolved = false;
 }
 
 void Renderer::onEnable() {

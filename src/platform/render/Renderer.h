@@ -15,8 +15,8 @@ namespace bf {
 class Camera;
 
 class Renderer : public Component {
-public:
-    MaterialAsset materialAsset;                   // "material" in scene files: slot 0
+  public:
+    MaterialAsset materialAsset;                    // "material" in scene files: slot 0
     std::vector<MaterialAsset> extraMaterialAssets; // "extraMaterials": slots 1, 2, ...
 
     /// Visible to at least one enabled camera, as of the last visibility pass (a renderer
@@ -55,16 +55,15 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-protected:
-    template <class T>
-    static void describeRenderer(Describe<T>& d) {
+  protected:
+    template <class T> static void describeRenderer(Describe<T>& d) {
         d.field("material", &T::materialAsset).field("extraMaterials", &T::extraMaterialAssets);
     }
 
-private:
+  private:
     friend class RenderWorld;
     struct Slot {
-        std::string name;                // what the handle named when resolved
+        std::string name; // what the handle named when resolved
         const Material* boundTo = nullptr;
         std::shared_ptr<Material> shared;
         std::shared_ptr<Material> own;

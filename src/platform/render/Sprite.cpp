@@ -112,7 +112,8 @@ const SpriteInfo* SpriteLibrary::find(std::string_view name, std::string* error)
     if (auto it = defined_.find(name); it != defined_.end()) return &it->second;
     if (auto it = loaded_.find(name); it != loaded_.end()) return &it->second;
     if (auto it = failures_.find(name); it != failures_.end()) return fail(it->second);
-    if (!render::isSafeAssetName(name)) return fail("bad sprite name \"" + std::string(name) + "\"");
+    if (!render::isSafeAssetName(name))
+        return fail("bad sprite name \"" + std::string(name) + "\"");
 
     std::string key(name);
     std::string path = dir_ + "/sprites/" + key + ".sprite.json";
@@ -155,6 +156,8 @@ bool SpriteAsset::check(const std::string& name, std::string& error) {
     return w->service<SpriteLibrary>().find(name, &error) != nullptr;
 }
 
-const SpriteInfo* SpriteAsset::info() const { return findSprite(name); }
+const SpriteInfo* SpriteAsset::info() const {
+    return findSprite(name);
+}
 
 } // namespace bf

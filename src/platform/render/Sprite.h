@@ -15,11 +15,11 @@ namespace bf {
 /// What the engine knows about one sprite.
 struct SpriteInfo {
     std::string name;
-    int width = 0;              // pixels
-    int height = 0;             // pixels
-    float pixelsPerUnit = 100;  // pixels per world unit
-    Vec2 pivot{0.5f, 0.5f};     // normalised, from the bottom-left
-    std::string texture;        // picture file for a back end; may be empty
+    int width = 0;             // pixels
+    int height = 0;            // pixels
+    float pixelsPerUnit = 100; // pixels per world unit
+    Vec2 pivot{0.5f, 0.5f};    // normalised, from the bottom-left
+    std::string texture;       // picture file for a back end; may be empty
 
     /// Native size in pixels.
     Vec2 pixelSize() const { return {float(width), float(height)}; }
@@ -37,7 +37,7 @@ struct SpriteAsset : AssetName {
 
 /// Sprite descriptions of one world, read once from the content folder.
 class SpriteLibrary : public Service {
-public:
+  public:
     /// The description of a sprite, or null (with the reason in error) when unknown or bad.
     const SpriteInfo* find(std::string_view name, std::string* error = nullptr);
     /// Adds or replaces a description in code (tests, generated content).
@@ -46,7 +46,7 @@ public:
     /// returned earlier for file sprites become invalid.
     void reloadFiles();
 
-private:
+  private:
     void loadIndex();
     std::string dir_;
     bool indexLoaded_ = false;

@@ -9,7 +9,7 @@ namespace bf {
 /// Draws a sprite in the object's x–y plane, sized by its pixels per unit, tinted by
 /// `color`. An empty or unknown sprite draws nothing and is never visible.
 class SpriteRenderer : public Renderer {
-public:
+  public:
     static void describe(Describe<SpriteRenderer>& d);
 
     SpriteAsset sprite;
@@ -23,7 +23,7 @@ public:
     Bounds localBounds() const override;
     bool drawsSomething() const override;
 
-private:
+  private:
     void refresh() const;
     mutable std::string cachedName_;
     mutable bool cached_ = false;

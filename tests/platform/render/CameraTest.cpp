@@ -24,7 +24,7 @@ struct ScreenSize {
 };
 
 class CameraTest : public RenderTest {
-protected:
+  protected:
     Camera& makeCamera(const Vec3& pos = {0, 0, 0}, const Vec3& euler = {0, 0, 0}) {
         SceneObject& o = world.createObject("cam");
         o.transform().setPosition(pos);
@@ -42,7 +42,8 @@ TEST_F(CameraTest, WorldScreenRoundTripsForSeveralPosesAndScreenSizes) {
         {"orthographic rotated", {1, 1, 1}, {10, -40, 5}, true},
     };
     const ScreenSize sizes[] = {{1920, 1080}, {800, 1280}};
-    const Vec3 local[] = {{0, 0, 5}, {1.5f, -2, 12}, {-3, 1, 0.5f}, {20, 15, 90}, {-0.2f, 0.3f, 500}};
+    const Vec3 local[] = {
+        {0, 0, 5}, {1.5f, -2, 12}, {-3, 1, 0.5f}, {20, 15, 90}, {-0.2f, 0.3f, 500}};
     for (const ScreenSize& s : sizes) {
         Screen::setSize(s.w, s.h);
         for (const Pose& p : poses) {
@@ -53,8 +54,8 @@ TEST_F(CameraTest, WorldScreenRoundTripsForSeveralPosesAndScreenSizes) {
                 // A point given in the camera's own axes, so its depth is known.
                 Vec3 world = t.position() + t.right() * l.x + t.up() * l.y + t.forward() * l.z;
                 Vec3 screen = cam.worldToScreenPoint(world);
-                std::string what = std::string(p.name) + " " + std::to_string(s.w) + "x" +
-                                   std::to_string(s.h);
+                std::string what =
+                    std::string(p.name) + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
                 EXPECT_NEAR(screen.z, l.z, 1e-3f * l.z) << what;
                 expectNear(cam.screenToWorldPoint(screen), world, 1e-3f * (1 + l.z), what);
                 Vec3 back = cam.worldToScreenPoint(cam.screenToWorldPoint(screen));
@@ -70,7 +71,8 @@ TEST_F(CameraTest, PointStraightAheadProjectsToTheCentreAtItsDistance) {
     Screen::setSize(1920, 1080);
     for (Vec3 euler : {Vec3(0, 0, 0), Vec3(30, 60, 15), Vec3(0, 270, 0)}) {
         Camera& cam = makeCamera({2, 3, 4}, euler);
-        Vec3 s = cam.worldToScreenPoint(cam.transform().position() + cam.transform().forward() * 7.0f);
+        Vec3 s =
+            cam.worldToScreenPoint(cam.transform().position() + cam.transform().forward() * 7.0f);
         expectNear(s, {960, 540, 7}, 1e-3f, "ahead");
     }
 }

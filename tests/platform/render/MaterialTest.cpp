@@ -12,7 +12,7 @@ namespace {
 const Color kRed{1, 0, 0, 1};
 
 class MaterialTest : public RenderTest {
-protected:
+  protected:
     MaterialTest() {
         content.write("materials/Belt.material.json", R"({ "format": 1,
             "color": [0.5, 0.5, 0.5], "mainTexture": "belt.png",

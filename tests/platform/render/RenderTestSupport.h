@@ -14,7 +14,7 @@ namespace bf::test {
 /// A content folder of its own for each test, so asset files written by one test never
 /// reach another.
 class ContentDir {
-public:
+  public:
     explicit ContentDir(const std::string& suffix = "") {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
@@ -35,13 +35,13 @@ public:
         return p;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 /// A fresh world reading its content from a folder of its own.
 class RenderTest : public testing::Test {
-protected:
+  protected:
     RenderTest() { world.scenes().setContentDir(content.path()); }
     ContentDir content;
     World world;

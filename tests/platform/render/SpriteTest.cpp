@@ -10,7 +10,7 @@ namespace bf::test {
 namespace {
 
 class SpriteTest : public RenderTest {
-protected:
+  protected:
     SpriteTest() {
         content.write("sprites/sprites.json", R"({ "format": 1, "sprites": {
             "Coin": { "width": 64, "height": 32 },
@@ -69,7 +69,8 @@ TEST_F(SpriteTest, SceneFileValidatesSpriteNames) {
         { "name": "X", "components": [ { "type": "SpriteRenderer",
             "fields": { "sprite": "Ghost" } } ] } ] })");
     EXPECT_FALSE(world.scenes().loadFileNow(bad));
-    EXPECT_NE(world.scenes().lastError().find("fields.sprite: no sprite \"Ghost\""), std::string::npos)
+    EXPECT_NE(world.scenes().lastError().find("fields.sprite: no sprite \"Ghost\""),
+              std::string::npos)
         << world.scenes().lastError();
 }
 
@@ -101,20 +102,26 @@ TEST(ShippedContent, EveryMaterialAndSpriteDescriptionReads) {
     for (const auto& e : fs::directory_iterator(dir + "/materials")) {
         std::string file = e.path().filename().string();
         const std::string suffix = ".material.json";
-        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix) continue;
+        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
+            continue;
         std::string error;
-        EXPECT_NE(world.service<MaterialLibrary>().find(file.substr(0, file.size() - suffix.size()), &error),
-                  nullptr) << error;
+        EXPECT_NE(world.service<MaterialLibrary>().find(file.substr(0, file.size() - suffix.size()),
+                                                        &error),
+                  nullptr)
+            << error;
         ++materials;
     }
     EXPECT_GT(materials, 0);
     for (const auto& e : fs::directory_iterator(dir + "/sprites")) {
         std::string file = e.path().filename().string();
         const std::string suffix = ".sprite.json";
-        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix) continue;
+        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
+            continue;
         std::string error;
-        EXPECT_NE(world.service<SpriteLibrary>().find(file.substr(0, file.size() - suffix.size()), &error),
-                  nullptr) << error;
+        EXPECT_NE(world.service<SpriteLibrary>().find(file.substr(0, file.size() - suffix.size()),
+                                                      &error),
+                  nullptr)
+            << error;
     }
     EXPECT_NE(findSprite("White"), nullptr) << "the index is read";
 }

@@ -14,7 +14,7 @@ namespace bf::test {
 namespace {
 
 class VisibilityTest : public RenderTest {
-protected:
+  protected:
     VisibilityTest() { Screen::setSize(1920, 1080); }
     Camera& makeCamera(const Vec3& pos = {0, 0, 0}, const Vec3& euler = {0, 0, 0}) {
         SceneObject& o = world.createObject("cam");
@@ -56,7 +56,8 @@ TEST_F(VisibilityTest, UnitBoxAgainstTheDefaultFrustum) {
         {"above", {0, 40, 10}, false},
     };
     std::vector<MeshRenderer*> boxes;
-    for (const Case& c : cases) boxes.push_back(&makeBox(c.position));
+    for (const Case& c : cases)
+        boxes.push_back(&makeBox(c.position));
     world.frame();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i]->isVisible(), cases[i].visible) << cases[i].name;
@@ -202,7 +203,8 @@ TEST_F(VisibilityTest, SpriteBoundsFollowItsPixelSizeAndPivot) {
 }
 
 TEST_F(VisibilityTest, AssetMeshBoundsComeFromItsDescription) {
-    content.write("meshes/Truck.mesh.json", R"({ "bounds": { "center": [0, 1, 0], "size": [2, 2, 8] } })");
+    content.write("meshes/Truck.mesh.json",
+                  R"({ "bounds": { "center": [0, 1, 0], "size": [2, 2, 8] } })");
     makeCamera();
     MeshRenderer& truck = makeBox({0, 0, -3.5f}, "Truck"); // reaches 4 forward, past the near plane
     MeshRenderer& unknown = makeBox({0, 0, -3.5f}, "NoDescription"); // unit box
