@@ -60,6 +60,18 @@ void World::addService(std::type_index type, std::unique_ptr<Service> service) {
     services_.insert(pos, ServiceEntry{type, std::move(service)});
 }
 
+// A hook may create a service; it joins the next phase, so each phase walks a snapshot.
+std::vector<Service*> World::serviceSnapshot() const {
+    std::vector<Service*> out;
+    out.reserve(services_.size());
+    for (const ServiceEntry& e : services_) out.push_back(e.service.get());
+    return out;
+}
+
+void World::eachService(void (Service::*hook)()) {
+    for (Service* sv : serviceSnapshot()) (sv->*hook)();
+}
+
 World::Bucket& World::bucket(const TypeInfo& type) {
     if (static_cast<std::size_t>(type.index) >= buckets_.size()) {
         buckets_.resize(static_cast<std::size_t>(type.index) + 1);
@@ -226,7 +238,7 @@ void World::destroyNow(SceneObject& obj) {
         }
     }
     for (SceneObject* o : tree) {
-        for (const ServiceEntry& e : services_) e.service->objectDestroyed(*o);
+        for (Service* sv : serviceSnapshot()) sv->objectDestroyed(*o);
     }
     if (SceneObject* p = obj.parent()) {
         auto& sib = p->transform_.children_;
@@ -247,7 +259,7 @@ void World::destroyNow(SceneObject& obj) {
 }
 
 void World::unloadScene() {
-    for (const ServiceEntry& e : services_) e.service->sceneUnloading();
+    eachService(&Service::sceneUnloading);
     for (SceneObject* obj : std::vector<SceneObject*>(roots_)) {
         if (!obj->keep_) destroyNow(*obj);
     }
@@ -362,7 +374,7 @@ void World::runPhysics() {
     while (time_.accumulator + kEps >= Time::kStepLength && steps < maxSteps) {
         time_.inPhysicsStep = true;
         runPass(kHookPhysicsStep, &Component::onPhysicsStep);
-        for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->physicsStep();
+        eachService(&Service::physicsStep);
         time_.inPhysicsStep = false;
         time_.accumulator -= Time::kStepLength;
         ++steps;
@@ -380,14 +392,14 @@ void World::frame(double realDt) {
     time_.frameTime = static_cast<float>(realDt * time_.scale);
     time_.gameTime += realDt * time_.scale;
 
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->beginFrame();
+    eachService(&Service::beginFrame);
     runPhysics();
     runFirstFrames();
     runPass(kHookFrame, &Component::onFrame);
     scheduler_.resumeDue(time_.gameTime, time_.realTime, time_.frameCount);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->animate();
+    eachService(&Service::animate);
     runPass(kHookLateStep, &Component::onLateStep);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->afterLateStep();
+    eachService(&Service::afterLateStep);
     finishFrame();
 }
 
@@ -397,7 +409,7 @@ void World::finishFrame() {
     for (const Ref<SceneObject>& ref : doomed) {
         if (SceneObject* o = ref.get()) destroyNow(*o);
     }
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->endFrame();
+    eachService(&Service::endFrame);
     scenes_->processPending();
     compact();
     freeGraveyard();

@@ -136,6 +136,8 @@ private:
     };
 
     void addService(std::type_index type, std::unique_ptr<Service> service);
+    std::vector<Service*> serviceSnapshot() const;
+    void eachService(void (Service::*hook)());
     void registerObject(SceneObject& obj);
     void attachComponent(SceneObject& obj, Component& c);
     void activateTree(SceneObject& root);   // hierarchy went active

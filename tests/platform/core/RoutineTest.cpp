@@ -154,3 +154,34 @@ TEST(RoutineTest, StepsAreCappedInALongFrame) {
 
 } // namespace
 } // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+struct CountingService : Service {
+    int frames = 0;
+    int order() const override { return -100; }
+    void beginFrame() override { ++frames; }
+};
+struct LateService : Service {
+    int order() const override { return 100; }
+    int frames = 0;
+    void beginFrame() override {
+        ++frames;
+        world().service<CountingService>(); // created mid-phase, sorts before this one
+    }
+};
+
+TEST(ServiceTest, AServiceCreatedDuringAPhaseJoinsTheNextOneAndNothingRunsTwice) {
+    World world;
+    auto& late = world.service<LateService>();
+    world.frame();
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(world.service<CountingService>().frames, 0);
+    world.frame();
+    EXPECT_EQ(late.frames, 2);
+    EXPECT_EQ(world.service<CountingService>().frames, 1);
+}
+
+} // namespace
+} // namespace bf::test
