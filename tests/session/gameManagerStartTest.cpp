@@ -141,19 +141,19 @@ TEST_F(GameManagerStart, HudGroupsLeaveAtMostOneEquipmentGroupOn) {
     build();
     start();
     struct Case {
-        void (gameManager::*op)();
+        void (*apply)(gameManager&);
         bool hud, crane, msk, trolly;
     };
     const Case cases[] = {
-        {&gameManager::TrolliControlsStatus, true, false, false, true},
-        {&gameManager::CeilingCraneControlsStatus, true, true, false, false},
-        {&gameManager::MSKControlsStatus, true, false, true, false},
-        {&gameManager::OnCutScene_ControlsStatus, false, false, false, false},
+        {[](gameManager& g) { g.TrolliControlsStatus(); }, true, false, false, true},
+        {[](gameManager& g) { g.CeilingCraneControlsStatus(); }, true, true, false, false},
+        {[](gameManager& g) { g.MSKControlsStatus(); }, true, false, true, false},
+        {[](gameManager& g) { g.OnCutScene_ControlsStatus(); }, false, false, false, false},
     };
     for (const Case& first : cases) {
         for (const Case& c : cases) {
-            (gm->*first.op)();
-            (gm->*c.op)();
+            first.apply(*gm);
+            c.apply(*gm);
             EXPECT_EQ(shown(gm->hud), c.hud);
             EXPECT_EQ(shown(gm->CielingCrane_hud), c.crane);
             EXPECT_EQ(shown(gm->Msk_hud), c.msk);
