@@ -14,8 +14,8 @@
 
 namespace bf {
 
-int runScenarioText(const std::string& text, const std::string& file, const ScenarioOptions& options,
-                    std::ostream& out, std::ostream& err) {
+int runScenarioText(const std::string& text, const std::string& file,
+                    const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
     World world;
     world.setPrefs(openPreferences(options.prefs));
     if (!options.contentDir.empty()) world.scenes().setContentDir(options.contentDir);

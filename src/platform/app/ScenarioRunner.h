@@ -13,8 +13,8 @@ struct ScenarioOptions {
     std::string prefs = "memory"; // "memory" or a preferences file path
     int screenWidth = 1920;
     int screenHeight = 1080;
-    std::string contentDir;       // empty: the game's content folder
-    LogSink* logSink = nullptr;   // also receives the run's log lines (tests, tools)
+    std::string contentDir;     // empty: the game's content folder
+    LogSink* logSink = nullptr; // also receives the run's log lines (tests, tools)
 };
 
 /// Runs a scenario script headless; returns the process exit status (0 all held, 1 an
@@ -24,7 +24,7 @@ int runScenario(const CommandLine& cl);
 /// Runs the script text in a fresh world. Failed expectations and the summary line go to
 /// `out`, the line that makes the script malformed to `err`. `file` names the script in
 /// messages and places relative scene-file paths.
-int runScenarioText(const std::string& text, const std::string& file, const ScenarioOptions& options,
-                    std::ostream& out, std::ostream& err);
+int runScenarioText(const std::string& text, const std::string& file,
+                    const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace bf

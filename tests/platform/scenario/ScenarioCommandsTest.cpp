@@ -22,141 +22,188 @@ void expectAllHold(const char* prelude, const std::vector<Case>& cases) {
 }
 
 TEST(ScenarioCommands, TargetsReachFieldsObjectsAndComponents) {
-    expectAllHold("scene Probe", {
-        {"expect-field ScenarioProbe.label root", 1}, // first active in creation order
-        {"expect-field ScenarioProbe.count 2", 1},
-        {"expect-field ScenarioProbe.speed 1.5", 1},
-        {"expect-field ScenarioProbe.speed 1.50009", 1},
-        {"expect-field ScenarioProbe.flag true", 1},
-        {"expect-field ScenarioProbe.offset \"1 2 3\"", 1},
-        {"expect-field ScenarioProbe.offset 1,2,3", 1},
-        {"expect-field ScenarioProbe.tint \"1 0 0\"", 1},
-        {"expect-field ScenarioProbe.turn \"0 90 0\"", 1},
-        {"expect-field ScenarioProbe.turn \"360 450 0\"", 1},
-        {"expect-field ScenarioProbe.numbers 3", 1},
-        {"expect-field ScenarioProbe.numbers[1] 5", 1},
-        {"expect-field ScenarioProbe.stage.name first", 1},
-        {"expect-field ScenarioProbe.stages[1].level 2", 1},
-        {"expect-field ScenarioProbe.icon star", 1},
-        {"expect-field ScenarioProbe.prefab \"\"", 1},
-        {"expect-field ScenarioProbe.other /Root/Child", 1},
-        {"expect-field ScenarioProbe.peer.label other", 1},
-        {"expect-field ScenarioProbe.peer.peer.label root", 1},
-        {"expect-field /Other.ScenarioProbe.label other", 1},
-        {"expect-field /Other.label other", 1},
-        {"expect-field /Root/Hidden.ScenarioProbe.label hidden", 1},
-        {"expect-field /Root[2].label hidden", 1},
-        {"expect-field ProbeSingleton.value 2", 1}, // its instance, not the first one
-        {"expect-field /FirstSingle.ProbeSingleton.value 1", 1},
-        {"expect-field /Door.AnimationController.controller Door", 1},
-        {"expect-field /Door.controller Door", 1},
-        {"expect-same ScenarioProbe.other /Root/Child", 1},
-        {"expect-same ScenarioProbe.other /Root[0]", 1},
-        {"expect-same ScenarioProbe.other ScenarioProbe[0]", 1},
-        {"expect-same ScenarioProbe.peer /Other.ScenarioProbe", 1},
-        {"expect-same ScenarioProbe.peer /Other", 1},
-        {"expect-same ScenarioProbe.icon /Other.ScenarioProbe.icon", 1},
-        {"expect-same ScenarioProbe.offset /Other.offset", 1},
-        {"expect-same ScenarioProbe /Root.ScenarioProbe", 1},
-        {"expect-same /Root/Dotted.Name /Root[1]", 1},
-        {"expect-same ScenarioProbe.peer.other ScenarioProbe.peer.other", 1},
-        {"expect-active /Root/Hidden false", 1},
-        {"expect-active /Root/Child true", 1},
-        {"expect-active ScenarioProbe.other true", 1},
-        {"expect-position /Root/Child 1 3 3", 1},
-        {"expect-position ScenarioProbe 1 2 3.0009", 1},
-        {"expect-position /Root/Dotted.Name 6 2 3", 1},
-        {"expect-timescale 1", 1},
-        {"expect-scene Probe", 1},
-        {"expect-prefs-missing Level", 1},
-        {"expect-log \"probe root started\"", 1},
-        {"expect-log-count \"probe root started\" 1", 1},
-        {"expect-no-log \"probe hidden started\"", 1},
-        {"expect-volume 1", 1},
-    });
+    expectAllHold(
+        "scene Probe",
+        {
+            {"expect-field ScenarioProbe.label root", 1}, // first active in creation order
+            {"expect-field ScenarioProbe.count 2", 1},
+            {"expect-field ScenarioProbe.speed 1.5", 1},
+            {"expect-field ScenarioProbe.speed 1.50009", 1},
+            {"expect-field ScenarioProbe.flag true", 1},
+            {"expect-field ScenarioProbe.offset \"1 2 3\"", 1},
+            {"expect-field ScenarioProbe.offset 1,2,3", 1},
+            {"expect-field ScenarioProbe.tint \"1 0 0\"", 1},
+            {"expect-field ScenarioProbe.turn \"0 90 0\"", 1},
+            {"expect-field ScenarioProbe.turn \"360 450 0\"", 1},
+            {"expect-field ScenarioProbe.numbers 3", 1},
+            {"expect-field ScenarioProbe.numbers[1] 5", 1},
+            {"expect-field ScenarioProbe.stage.name first", 1},
+            {"expect-field ScenarioProbe.stages[1].level 2", 1},
+            {"expect-field ScenarioProbe.icon star", 1},
+            {"expect-field ScenarioProbe.prefab \"\"", 1},
+            {"expect-field ScenarioProbe.other /Root/Child", 1},
+            {"expect-field ScenarioProbe.peer.label other", 1},
+            {"expect-field ScenarioProbe.peer.peer.label root", 1},
+            {"expect-field /Other.ScenarioProbe.label other", 1},
+            {"expect-field /Other.label other", 1},
+            {"expect-field /Root/Hidden.ScenarioProbe.label hidden", 1},
+            {"expect-field /Root[2].label hidden", 1},
+            {"expect-field ProbeSingleton.value 2", 1}, // its instance, not the first one
+            {"expect-field /FirstSingle.ProbeSingleton.value 1", 1},
+            {"expect-field /Door.AnimationController.controller Door", 1},
+            {"expect-field /Door.controller Door", 1},
+            {"expect-same ScenarioProbe.other /Root/Child", 1},
+            {"expect-same ScenarioProbe.other /Root[0]", 1},
+            {"expect-same ScenarioProbe.other ScenarioProbe[0]", 1},
+            {"expect-same ScenarioProbe.peer /Other.ScenarioProbe", 1},
+            {"expect-same ScenarioProbe.peer /Other", 1},
+            {"expect-same ScenarioProbe.icon /Other.ScenarioProbe.icon", 1},
+            {"expect-same ScenarioProbe.offset /Other.offset", 1},
+            {"expect-same ScenarioProbe /Root.ScenarioProbe", 1},
+            {"expect-same /Root/Dotted.Name /Root[1]", 1},
+            {"expect-same ScenarioProbe.peer.other ScenarioProbe.peer.other", 1},
+            {"expect-active /Root/Hidden false", 1},
+            {"expect-active /Root/Child true", 1},
+            {"expect-active ScenarioProbe.other true", 1},
+            {"expect-position /Root/Child 1 3 3", 1},
+            {"expect-position ScenarioProbe 1 2 3.0009", 1},
+            {"expect-position /Root/Dotted.Name 6 2 3", 1},
+            {"expect-timescale 1", 1},
+            {"expect-scene Probe", 1},
+            {"expect-prefs-missing Level", 1},
+            {"expect-log \"probe root started\"", 1},
+            {"expect-log-count \"probe root started\" 1", 1},
+            {"expect-no-log \"probe hidden started\"", 1},
+            {"expect-volume 1", 1},
+        });
 }
 
 TEST(ScenarioCommands, CommandsChangeTheWorld) {
-    expectAllHold("scene Probe", {
-        {"call ScenarioProbe Bump\nexpect-field ScenarioProbe.count 3", 1},
-        {"call ScenarioProbe Add 5\nexpect-field ScenarioProbe.count 7", 1},
-        {"call ScenarioProbe Add +5.0\nexpect-field ScenarioProbe.count 7", 1},
-        {"call /Other Add 5\nexpect-field /Other.count 5", 1},
-        {"call ScenarioProbe.peer Add 4\nexpect-field /Other.count 4", 1},
-        {"call ScenarioProbe Scale 2\nexpect-field ScenarioProbe.speed 3", 1},
-        {"call ScenarioProbe Flag false\nexpect-field ScenarioProbe.flag false", 1},
-        {"call ScenarioProbe.peer Say hello\nexpect-log hello", 1},
-        {"call ScenarioProbe Say \"Score: \"\nexpect-log \"Score: \"\nexpect-no-log Score:", 2},
-        {"call ScenarioProbe Say \"say \\\"hi\\\"\"\nexpect-log \"say \\\"hi\\\"\"", 1},
-        {"set-field ScenarioProbe.count 9\nexpect-field ScenarioProbe.count 9", 1},
-        {"set-field ScenarioProbe.label \"two words\"\nexpect-field ScenarioProbe.label \"two words\"", 1},
-        {"set-field ScenarioProbe.label \"\"\nexpect-field ScenarioProbe.label \"\"", 1},
-        {"set-field ScenarioProbe.offset \"4 5 6\"\nexpect-field ScenarioProbe.offset 4,5,6", 1},
-        {"set-field ScenarioProbe.turn \"0 0 90\"\nexpect-field ScenarioProbe.turn \"0 0 90\"", 1},
-        {"set-field ScenarioProbe.stages[0].name z\nexpect-field ScenarioProbe.stages[0].name z", 1},
-        {"set-field ScenarioProbe.numbers[2] 8\nexpect-field ScenarioProbe.numbers[2] 8", 1},
-        {"set-field ScenarioProbe.other /Other\nexpect-same ScenarioProbe.other /Other", 1},
-        {"set-field ScenarioProbe.peer /Root/Hidden\nexpect-field ScenarioProbe.peer.label hidden", 1},
-        {"set-field ScenarioProbe.peer ScenarioProbe\nexpect-field ScenarioProbe.peer ScenarioProbe", 1},
-        {"set-field ScenarioProbe.other null\nexpect-field ScenarioProbe.other null", 1},
-        {"set-field ScenarioProbe.icon moon\nexpect-field ScenarioProbe.icon moon", 1},
-        {"set-field ProbeSingleton.value 5\nexpect-field /MainSingle.value 5", 1},
-        {"set-active /Root false\nexpect-active /Root/Child false\nexpect-field ScenarioProbe.label other", 2},
-        {"set-active /Root/Hidden true\nframes 1\nexpect-log \"probe hidden started\"", 1},
-        {"move /Root 0 0 0\nexpect-position /Root/Child 0 1 0", 1},
-        {"move /Root/Child 0 0 0\nexpect-position /Root/Child 0 0 0", 1},
-        {"prefs-int Level 4\nexpect-prefs-int Level 4", 1},
-        {"prefs-float Speed 0.25\nexpect-prefs-float Speed 0.25", 1},
-        {"prefs-int Level 4\nprefs-int Level -2\nexpect-prefs-int Level -2", 1},
-        {"log-mark\nexpect-no-log \"probe root started\"\ncall ScenarioProbe Say x\nexpect-log x", 2},
-        {"log-mark\ncall ScenarioProbe Say x\ncall ScenarioProbe Say x\nexpect-log-count x 2", 1},
-        // The scene's first frame has run when `scene` returns: frames counts it.
-        {"expect-field ScenarioProbe.frames 1\nframes 10\nexpect-field ScenarioProbe.frames 11", 2},
-        {"seconds 0.5\nexpect-field ScenarioProbe.frames 31", 1},
-        {"seconds 1\nexpect-field ScenarioProbe.frames 61", 1},
-        {"seconds 0.01\nexpect-field ScenarioProbe.frames 2", 1},
-        {"frames 0\nseconds 0\nexpect-field ScenarioProbe.frames 1", 1},
-        {"scene Second\nexpect-scene Second\nexpect-log \"probe second started\"\n"
-         "expect-field ScenarioProbe.frames 1", 3},
-        {"call ScenarioProbe LoadScene Second\nframes 1\nexpect-scene Second", 1},
-        {"scene-file tests/fixtures/scenario/Second.scene.json\nexpect-scene Second\n"
-         "expect-field ScenarioProbe.frames 1", 2},
-        {"scene-file Second.scene.json\nexpect-scene Second", 1}, // beside the script
-        {"call ScenarioProbe SetVolume 0.5\nexpect-volume 0.5", 1},
-        {"network off\ncall ScenarioProbe ReportNetwork\nnetwork on\ncall ScenarioProbe ReportNetwork\n"
-         "expect-log \"network off\"\nexpect-log \"network on\"", 2},
-        {"ads nofill\nads noreward\ncall ScenarioProbe ReportAds\nads fill\nads reward\n"
-         "call ScenarioProbe ReportAds\nexpect-log \"fill no, reward no\"\nexpect-log \"fill yes, reward yes\"", 2},
-        {"expect-anim-bool /Door IsOpen false\ncall /Door.AnimationController setTrue IsOpen\n"
-         "expect-anim-bool /Door IsOpen true\nexpect-anim-bool /Door.AnimationController IsOpen true", 3},
-        {"key-tap A\nframes 1\nexpect-log \"A pressed\"\nexpect-no-log \"A released\"\nframes 1\n"
-         "expect-log \"A released\"", 3},
-        {"key-down Space\nframes 3\nexpect-log-count \"Space pressed\" 1\nexpect-no-log \"Space released\"\n"
-         "key-up Space\nframes 1\nexpect-log \"Space released\"", 3},
-        {"key-tap 7\nframes 2\nkey-tap Escape\nframes 2\nkey-tap Left\nframes 2\nexpect-log \"7 pressed\"\n"
-         "expect-log \"Escape pressed\"\nexpect-log \"Left released\"", 3},
-        {"pointer-down 10 20\nframes 1\npointer-move 30 40\npointer-up 30 40\nframes 1\n"
-         "expect-log \"pointer down 10 20\"\nexpect-log \"pointer up 30 40\"", 2},
-        {"axis Horizontal 0.5\nframes 1\nexpect-log \"axis 0.50\"\naxis Horizontal 2\nframes 1\n"
-         "expect-log \"axis 1.00\"", 2},
-    });
+    expectAllHold(
+        "scene Probe",
+        {
+            {"call ScenarioProbe Bump\nexpect-field ScenarioProbe.count 3", 1},
+            {"call ScenarioProbe Add 5\nexpect-field ScenarioProbe.count 7", 1},
+            {"call ScenarioProbe Add +5.0\nexpect-field ScenarioProbe.count 7", 1},
+            {"call /Other Add 5\nexpect-field /Other.count 5", 1},
+            {"call ScenarioProbe.peer Add 4\nexpect-field /Other.count 4", 1},
+            {"call ScenarioProbe Scale 2\nexpect-field ScenarioProbe.speed 3", 1},
+            {"call ScenarioProbe Flag false\nexpect-field ScenarioProbe.flag false", 1},
+            {"call ScenarioProbe.peer Say hello\nexpect-log hello", 1},
+            {"call ScenarioProbe Say \"Score: \"\nexpect-log \"Score: \"\nexpect-no-log Score:", 2},
+            {"call ScenarioProbe Say \"say \\\"hi\\\"\"\nexpect-log \"say \\\"hi\\\"\"", 1},
+            {"set-field ScenarioProbe.count 9\nexpect-field ScenarioProbe.count 9", 1},
+            {"set-field ScenarioProbe.label \"two words\"\nexpect-field ScenarioProbe.label \"two "
+             "words\"",
+             1},
+            {"set-field ScenarioProbe.label \"\"\nexpect-field ScenarioProbe.label \"\"", 1},
+            {"set-field ScenarioProbe.offset \"4 5 6\"\nexpect-field ScenarioProbe.offset 4,5,6",
+             1},
+            {"set-field ScenarioProbe.turn \"0 0 90\"\nexpect-field ScenarioProbe.turn \"0 0 90\"",
+             1},
+            {"set-field ScenarioProbe.stages[0].name z\nexpect-field ScenarioProbe.stages[0].name "
+             "z",
+             1},
+            {"set-field ScenarioProbe.numbers[2] 8\nexpect-field ScenarioProbe.numbers[2] 8", 1},
+            {"set-field ScenarioProbe.other /Other\nexpect-same ScenarioProbe.other /Other", 1},
+            {"set-field ScenarioProbe.peer /Root/Hidden\nexpect-field ScenarioProbe.peer.label "
+             "hidden",
+             1},
+            {"set-field ScenarioProbe.peer ScenarioProbe\nexpect-field ScenarioProbe.peer "
+             "ScenarioProbe",
+             1},
+            {"set-field ScenarioProbe.other null\nexpect-field ScenarioProbe.other null", 1},
+            {"set-field ScenarioProbe.icon moon\nexpect-field ScenarioProbe.icon moon", 1},
+            {"set-field ProbeSingleton.value 5\nexpect-field /MainSingle.value 5", 1},
+            {"set-active /Root false\nexpect-active /Root/Child false\nexpect-field "
+             "ScenarioProbe.label other",
+             2},
+            {"set-active /Root/Hidden true\nframes 1\nexpect-log \"probe hidden started\"", 1},
+            {"move /Root 0 0 0\nexpect-position /Root/Child 0 1 0", 1},
+            {"move /Root/Child 0 0 0\nexpect-position /Root/Child 0 0 0", 1},
+            {"prefs-int Level 4\nexpect-prefs-int Level 4", 1},
+            {"prefs-float Speed 0.25\nexpect-prefs-float Speed 0.25", 1},
+            {"prefs-int Level 4\nprefs-int Level -2\nexpect-prefs-int Level -2", 1},
+            {"log-mark\nexpect-no-log \"probe root started\"\ncall ScenarioProbe Say x\nexpect-log "
+             "x",
+             2},
+            {"log-mark\ncall ScenarioProbe Say x\ncall ScenarioProbe Say x\nexpect-log-count x 2",
+             1},
+            // The scene's first frame has run when `scene` returns: frames counts it.
+            {"expect-field ScenarioProbe.frames 1\nframes 10\nexpect-field ScenarioProbe.frames 11",
+             2},
+            {"seconds 0.5\nexpect-field ScenarioProbe.frames 31", 1},
+            {"seconds 1\nexpect-field ScenarioProbe.frames 61", 1},
+            {"seconds 0.01\nexpect-field ScenarioProbe.frames 2", 1},
+            {"frames 0\nseconds 0\nexpect-field ScenarioProbe.frames 1", 1},
+            {"scene Second\nexpect-scene Second\nexpect-log \"probe second started\"\n"
+             "expect-field ScenarioProbe.frames 1",
+             3},
+            {"call ScenarioProbe LoadScene Second\nframes 1\nexpect-scene Second", 1},
+            {"scene-file tests/fixtures/scenario/Second.scene.json\nexpect-scene Second\n"
+             "expect-field ScenarioProbe.frames 1",
+             2},
+            {"scene-file Second.scene.json\nexpect-scene Second", 1}, // beside the script
+            {"call ScenarioProbe SetVolume 0.5\nexpect-volume 0.5", 1},
+            {"network off\ncall ScenarioProbe ReportNetwork\nnetwork on\ncall ScenarioProbe "
+             "ReportNetwork\n"
+             "expect-log \"network off\"\nexpect-log \"network on\"",
+             2},
+            {"ads nofill\nads noreward\ncall ScenarioProbe ReportAds\nads fill\nads reward\n"
+             "call ScenarioProbe ReportAds\nexpect-log \"fill no, reward no\"\nexpect-log \"fill "
+             "yes, reward yes\"",
+             2},
+            {"expect-anim-bool /Door IsOpen false\ncall /Door.AnimationController setTrue IsOpen\n"
+             "expect-anim-bool /Door IsOpen true\nexpect-anim-bool /Door.AnimationController "
+             "IsOpen true",
+             3},
+            {"key-tap A\nframes 1\nexpect-log \"A pressed\"\nexpect-no-log \"A released\"\nframes "
+             "1\n"
+             "expect-log \"A released\"",
+             3},
+            {"key-down Space\nframes 3\nexpect-log-count \"Space pressed\" 1\nexpect-no-log "
+             "\"Space released\"\n"
+             "key-up Space\nframes 1\nexpect-log \"Space released\"",
+             3},
+            {"key-tap 7\nframes 2\nkey-tap Escape\nframes 2\nkey-tap Left\nframes 2\nexpect-log "
+             "\"7 pressed\"\n"
+             "expect-log \"Escape pressed\"\nexpect-log \"Left released\"",
+             3},
+            {"pointer-down 10 20\nframes 1\npointer-move 30 40\npointer-up 30 40\nframes 1\n"
+             "expect-log \"pointer down 10 20\"\nexpect-log \"pointer up 30 40\"",
+             2},
+            {"axis Horizontal 0.5\nframes 1\nexpect-log \"axis 0.50\"\naxis Horizontal 2\nframes "
+             "1\n"
+             "expect-log \"axis 1.00\"",
+             2},
+        });
 }
 
 TEST(ScenarioCommands, ClicksGoThroughThePointerRouting) {
-    expectAllHold("scene Ui", {
-        {"click /Canvas/Play\nexpect-field ScenarioProbe.count 1", 2},
-        {"click /Canvas/Play/Label\nexpect-field ScenarioProbe.count 1", 2},
-        {"click /Canvas/Play\nclick /Canvas/Play\nexpect-field ScenarioProbe.count 2", 3},
-        {"press /Canvas/Play\nexpect-field ScenarioProbe.count 0\nrelease /Canvas/Play\n"
-         "expect-field ScenarioProbe.count 1", 4},
-        {"press /Canvas/Hold\nexpect-log \"hold pressed\"\nexpect-no-log \"hold released\"\n"
-         "release /Canvas/Hold\nexpect-log \"hold released\"", 5},
-        {"set-active /Canvas/Cover false\nclick /Canvas/Covered\nexpect-field ScenarioProbe.count 1", 2},
-        {"set-field /Canvas/Off.Button.interactable true\nclick /Canvas/Off\n"
-         "expect-field ScenarioProbe.count 1", 2},
-        {"set-active /Canvas/Gone true\nclick /Canvas/Gone\nexpect-field ScenarioProbe.count 1", 2},
-        {"click /Canvas/Play\nexpect-log \"pointer down 960 540\"\nexpect-log \"pointer up 960 540\"", 3},
-    });
+    expectAllHold(
+        "scene Ui",
+        {
+            {"click /Canvas/Play\nexpect-field ScenarioProbe.count 1", 2},
+            {"click /Canvas/Play/Label\nexpect-field ScenarioProbe.count 1", 2},
+            {"click /Canvas/Play\nclick /Canvas/Play\nexpect-field ScenarioProbe.count 2", 3},
+            {"press /Canvas/Play\nexpect-field ScenarioProbe.count 0\nrelease /Canvas/Play\n"
+             "expect-field ScenarioProbe.count 1",
+             4},
+            {"press /Canvas/Hold\nexpect-log \"hold pressed\"\nexpect-no-log \"hold released\"\n"
+             "release /Canvas/Hold\nexpect-log \"hold released\"",
+             5},
+            {"set-active /Canvas/Cover false\nclick /Canvas/Covered\nexpect-field "
+             "ScenarioProbe.count 1",
+             2},
+            {"set-field /Canvas/Off.Button.interactable true\nclick /Canvas/Off\n"
+             "expect-field ScenarioProbe.count 1",
+             2},
+            {"set-active /Canvas/Gone true\nclick /Canvas/Gone\nexpect-field ScenarioProbe.count 1",
+             2},
+            {"click /Canvas/Play\nexpect-log \"pointer down 960 540\"\nexpect-log \"pointer up 960 "
+             "540\"",
+             3},
+        });
 }
 
 TEST(ScenarioCommands, ScreenSizeIsTheOneAskedFor) {
@@ -176,17 +223,21 @@ TEST(ScenarioCommands, ClickThatDoesNotReachItsElementIsAFailedExpectation) {
         std::string message;
     };
     const std::vector<Fail> fails = {
-        {"click /Canvas/Off", "expected /Canvas/Off to take the click, got /Canvas/Off is not interactable"},
-        {"click /Canvas/Gone", "expected /Canvas/Gone to take the click, got /Canvas/Gone is inactive"},
-        {"click /Canvas/Covered",
-         "expected /Canvas/Covered to take the click, got /Canvas/Covered is covered by /Canvas/Cover"},
+        {"click /Canvas/Off",
+         "expected /Canvas/Off to take the click, got /Canvas/Off is not interactable"},
+        {"click /Canvas/Gone",
+         "expected /Canvas/Gone to take the click, got /Canvas/Gone is inactive"},
+        {"click /Canvas/Covered", "expected /Canvas/Covered to take the click, got /Canvas/Covered "
+                                  "is covered by /Canvas/Cover"},
         {"click /Counter", "expected /Counter to take the click, got /Counter is not on a canvas"},
-        {"press /Canvas/Off", "expected /Canvas/Off to take the press, got /Canvas/Off is not interactable"},
+        {"press /Canvas/Off",
+         "expected /Canvas/Off to take the press, got /Canvas/Off is not interactable"},
         {"release /Canvas/Play", "expected /Canvas/Play to take the release, got no press held"},
     };
     for (const Fail& f : fails) {
         SCOPED_TRACE(f.line);
-        Outcome o = runScript(std::string("scene Ui\n") + f.line + "\nexpect-field ScenarioProbe.count 0\n");
+        Outcome o = runScript(std::string("scene Ui\n") + f.line +
+                              "\nexpect-field ScenarioProbe.count 0\n");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.out, at(2) + f.message + "\n1 passed, 1 failed\n"); // nothing was clicked

@@ -1,6 +1,7 @@
 // Malformed scripts: one line naming the file and line, exit status 2, nothing further run.
 // Failed expectations: reported, play goes on, exit status 1 with the counts.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,9 @@ TEST(ScenarioErrors, MalformedLinesAreFoundBeforeAnythingRuns) {
         {"seconds abc", "\"abc\" is not a number of seconds (0 or more)"},
         {"seconds -1", "\"-1\" is not a number of seconds (0 or more)"},
         {"seconds inf", "\"inf\" is not a number of seconds (0 or more)"},
-        {"expect-log two words", "expect-log takes 1 word (expect-log TEXT), got 2; quote text with "
-                                 "blanks: \"like this\""},
+        {"expect-log two words",
+         "expect-log takes 1 word (expect-log TEXT), got 2; quote text with "
+         "blanks: \"like this\""},
         {"expect-log \"unterminated", "unterminated quote (opened at column 12)"},
         {"log-mark now", "log-mark takes no words, got 1 word"},
         {"move /A 1 2", "move takes 4 words (move TARGET X Y Z), got 3"},
@@ -38,7 +40,8 @@ TEST(ScenarioErrors, MalformedLinesAreFoundBeforeAnythingRuns) {
         {"set-active /A True", "\"True\" is not true or false"},
         {"network maybe", "\"maybe\" is not on or off"},
         {"ads sometimes", "\"sometimes\" is not fill, nofill, reward or noreward"},
-        {"key-tap Enter", "unknown key \"Enter\" (keys: A-Z, 0-9, Escape, Space, Left, Right, Up, Down)"},
+        {"key-tap Enter",
+         "unknown key \"Enter\" (keys: A-Z, 0-9, Escape, Space, Left, Right, Up, Down)"},
         {"key-down a", "unknown key \"a\" (keys: A-Z, 0-9, Escape, Space, Left, Right, Up, Down)"},
         {"axis Sideways 1", "unknown joystick axis \"Sideways\" (axes: Horizontal, Vertical)"},
         {"prefs-int Level 1.5", "\"1.5\" is not a whole number"},
@@ -61,14 +64,18 @@ TEST(ScenarioErrors, MalformedLinesAreFoundBeforeAnythingRuns) {
         {"expect-field ScenarioProbe.nope 1", "ScenarioProbe has no field \"nope\""},
         {"expect-field ScenarioProbe.stage.nope 1", "ProbeStage has no field \"nope\""},
         {"expect-field ScenarioProbe.count abc", "\"abc\" is not a number (the field is a int)"},
-        {"expect-field ScenarioProbe.count 1.5", "\"1.5\" is not a whole number (the field is a int)"},
+        {"expect-field ScenarioProbe.count 1.5",
+         "\"1.5\" is not a whole number (the field is a int)"},
         {"expect-field ScenarioProbe.flag 1", "\"1\" is not true or false (the field is a bool)"},
         {"expect-field ScenarioProbe.offset \"1 2\"",
          "\"1 2\" is not 3 numbers like \"1 2 3\" (the field is a vector3)"},
-        {"expect-field ScenarioProbe.stage 1", "a ProbeStage is not one value; name one of its fields"},
+        {"expect-field ScenarioProbe.stage 1",
+         "a ProbeStage is not one value; name one of its fields"},
         {"expect-field ScenarioProbe.other Nope.x", "unknown component type \"Nope\""},
-        {"set-field ScenarioProbe.prefab x", "ScenarioProbe.prefab (template) cannot be set from a script"},
-        {"set-field ScenarioProbe.numbers 3", "ScenarioProbe.numbers (list of int) cannot be set from a script"},
+        {"set-field ScenarioProbe.prefab x",
+         "ScenarioProbe.prefab (template) cannot be set from a script"},
+        {"set-field ScenarioProbe.numbers 3",
+         "ScenarioProbe.numbers (list of int) cannot be set from a script"},
         {"call ScenarioProbe Nope", "ScenarioProbe has no operation \"Nope\""},
         {"call ScenarioProbe Add", "ScenarioProbe.Add takes int, got no argument"},
         {"call ScenarioProbe Add x", "ScenarioProbe.Add takes a whole number, got \"x\""},
@@ -101,27 +108,35 @@ TEST(ScenarioErrors, TargetsAndOperationsThatFailWhenReachedStopPlay) {
         {"expect-field /Nope.label x", "target /Nope.label: no object \"/Nope\" at the scene root"},
         {"expect-field /Root/Nope.label x", "target /Root/Nope.label: /Root has no child \"Nope\""},
         {"expect-field /Root[7].label x", "target /Root[7].label: /Root has 3 children, no [7]"},
-        {"expect-field /Root/Child[0] x", "target /Root/Child[0]: /Root/Child has 0 children, no [0]"},
+        {"expect-field /Root/Child[0] x",
+         "target /Root/Child[0]: /Root/Child has 0 children, no [0]"},
         {"expect-field ScenarioProbe.numbers[9] 1",
          "target ScenarioProbe.numbers[9]: ScenarioProbe.numbers has 3 elements, no [9]"},
-        {"expect-field /Root.Canvas.sortOrder 1", "target /Root.Canvas.sortOrder: /Root has no Canvas component"},
-        {"expect-field /Root.nofield 1", "target /Root.nofield: /Root has no component type or field \"nofield\""},
+        {"expect-field /Root.Canvas.sortOrder 1",
+         "target /Root.Canvas.sortOrder: /Root has no Canvas component"},
+        {"expect-field /Root.nofield 1",
+         "target /Root.nofield: /Root has no component type or field \"nofield\""},
         {"expect-field /Root/Child.label x",
          "target /Root/Child.label: /Root/Child has no component type or field \"label\""},
         {"expect-field ScenarioProbe.count.x 1",
          "target ScenarioProbe.count.x: ScenarioProbe.count is a int and has no field \"x\""},
         {"expect-field ScenarioProbe.peer.nope 1",
-         "target ScenarioProbe.peer.nope: ScenarioProbe.peer (ScenarioProbe) has no field \"nope\""},
+         "target ScenarioProbe.peer.nope: ScenarioProbe.peer (ScenarioProbe) has no field "
+         "\"nope\""},
         {"expect-field ScenarioProbe.count[0] 1",
          "target ScenarioProbe.count[0]: ScenarioProbe.count is a int, not a list"},
-        {"expect-field Canvas.sortOrder 0", "target Canvas.sortOrder: no Canvas component in the scene"},
-        {"expect-field /Root 1", "expect-field needs a field; /Root is an object (use expect-same to compare objects)"},
+        {"expect-field Canvas.sortOrder 0",
+         "target Canvas.sortOrder: no Canvas component in the scene"},
+        {"expect-field /Root 1",
+         "expect-field needs a field; /Root is an object (use expect-same to compare objects)"},
         {"expect-field /Root.ScenarioProbe 1",
-         "expect-field needs a field; /Root.ScenarioProbe is a component (use expect-same to compare components)"},
+         "expect-field needs a field; /Root.ScenarioProbe is a component (use expect-same to "
+         "compare components)"},
         {"expect-field /Other.count x", "/Other.count: \"x\" is not a number (the field is a int)"},
         {"set-field /Root 1", "set-field needs a field; /Root is an object"},
         {"set-field /Other.count x", "/Other.count: \"x\" is not a number (the field is a int)"},
-        {"set-field ScenarioProbe.other /Nope", "target /Nope: no object \"/Nope\" at the scene root"},
+        {"set-field ScenarioProbe.other /Nope",
+         "target /Nope: no object \"/Nope\" at the scene root"},
         {"set-field ScenarioProbe.peer /Root/Child",
          "/Root/Child has no component a Ref<ScenarioProbe> can hold"},
         {"expect-position ScenarioProbe.count 1 2 3",
@@ -129,17 +144,20 @@ TEST(ScenarioErrors, TargetsAndOperationsThatFailWhenReachedStopPlay) {
         {"call /Root/Child Bump", "no component of /Root/Child has an operation \"Bump\""},
         {"call /Other.ScenarioProbe Nope", "ScenarioProbe has no operation \"Nope\""},
         {"call ScenarioProbe.peer Add x", "ScenarioProbe.Add takes a whole number, got \"x\""},
-        {"call ScenarioProbe.count Bump", "target ScenarioProbe.count: ScenarioProbe.count is a int, not a component"},
-        {"expect-anim-bool /Door Nope true", "/Door.AnimationController has no bool parameter \"Nope\""},
+        {"call ScenarioProbe.count Bump",
+         "target ScenarioProbe.count: ScenarioProbe.count is a int, not a component"},
+        {"expect-anim-bool /Door Nope true",
+         "/Door.AnimationController has no bool parameter \"Nope\""},
         {"expect-anim-bool /Root IsOpen true", "/Root has no AnimationController"},
-        {"scene Broken", "scene \"Broken\" did not load: " BF_SOURCE_DIR
-                         "/tests/fixtures/scenario/Broken.scene.json: objects[0].components[0].type: "
-                         "unknown component type \"NoSuchType\""},
+        {"scene Broken",
+         "scene \"Broken\" did not load: " BF_SOURCE_DIR
+         "/tests/fixtures/scenario/Broken.scene.json: objects[0].components[0].type: "
+         "unknown component type \"NoSuchType\""},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);
-        Outcome o = runScript(std::string("scene Probe\nexpect-field ScenarioProbe.count 5\n") + c.line +
-                              "\ncall ScenarioProbe Say after\n");
+        Outcome o = runScript(std::string("scene Probe\nexpect-field ScenarioProbe.count 5\n") +
+                              c.line + "\ncall ScenarioProbe Say after\n");
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, at(2) + "expected 5, got 2\n"); // reported before; no summary after
         EXPECT_EQ(o.err, at(3) + c.message + "\n");
@@ -173,8 +191,10 @@ TEST(ScenarioErrors, FailedExpectationsSayWhatWasExpectedAndWhatWasThere) {
         {"expect-active /Root false", "expected inactive, got active"},
         {"expect-position /Root 0 0 0", "expected position (0, 0, 0), got (1, 2, 3)"},
         {"expect-position /Root 1 2 3.002", "expected position (1, 2, 3.002), got (1, 2, 3)"},
-        {"expect-log nothing", "expected log line \"nothing\", got none (last line: \"probe other started\")"},
-        {"expect-no-log \"probe root started\"", "expected no log line \"probe root started\", got 1 time"},
+        {"expect-log nothing",
+         "expected log line \"nothing\", got none (last line: \"probe other started\")"},
+        {"expect-no-log \"probe root started\"",
+         "expected no log line \"probe root started\", got 1 time"},
         {"expect-log-count \"probe root started\" 2",
          "expected log line \"probe root started\" 2 times, got 1 time"},
         {"expect-prefs-int Level 3", "expected Level = 3, got Level missing"},
@@ -234,6 +254,17 @@ TEST(ScenarioErrors, MissingScriptFileIsMalformed) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err, cl.scenario + ": cannot read the scenario script\n");
+}
+
+TEST(ScenarioErrors, ScriptFileFromTheCommandLineRunsWithItsNameInMessages) {
+    CommandLine cl;
+    cl.scenario = testing::TempDir() + "from-file.scenario";
+    std::ofstream(cl.scenario) << "prefs-int A 1\nexpect-prefs-int A 2\nexpect-prefs-int A 1\n";
+    testing::internal::CaptureStdout();
+    int status = runScenario(cl);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, cl.scenario + ":2: expected A = 2, got A = 1\n1 passed, 1 failed\n");
 }
 
 TEST(ScenarioErrors, PreferencesFileIsUsedWhenGivenAndUntouchedByAMalformedScript) {

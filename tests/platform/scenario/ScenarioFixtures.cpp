@@ -42,13 +42,22 @@ void ScenarioProbe::describe(Describe<ScenarioProbe>& d) {
         .op("LoadScene", &ScenarioProbe::LoadScene);
 }
 
-void ScenarioProbe::onFirstFrame() { logInfo("probe " + label + " started"); }
-void ScenarioProbe::Say(const std::string& text) { logInfo(text); }
-void ScenarioProbe::SetVolume(float v) { AudioListener::setVolume(v); }
-void ScenarioProbe::LoadScene(const std::string& name) { world().scenes().load(name); }
+void ScenarioProbe::onFirstFrame() {
+    logInfo("probe " + label + " started");
+}
+void ScenarioProbe::Say(const std::string& text) {
+    logInfo(text);
+}
+void ScenarioProbe::SetVolume(float v) {
+    AudioListener::setVolume(v);
+}
+void ScenarioProbe::LoadScene(const std::string& name) {
+    world().scenes().load(name);
+}
 
 void ScenarioProbe::ReportNetwork() {
-    logInfo(Application::reachability() == Reachability::NotReachable ? "network off" : "network on");
+    logInfo(Application::reachability() == Reachability::NotReachable ? "network off"
+                                                                      : "network on");
 }
 
 void ScenarioProbe::ReportAds() {

@@ -21,7 +21,7 @@ struct ProbeStage {
 };
 
 class ScenarioProbe : public Component {
-public:
+  public:
     std::string label = "probe";
     int count = 0;
     float speed = 0;
@@ -55,7 +55,7 @@ public:
 
 /// A type with a static instance: scripts reach the instance, not the first one created.
 class ProbeSingleton : public Component {
-public:
+  public:
     static Ref<ProbeSingleton> instance;
     bool main = false;
     int value = 0;
@@ -69,7 +69,7 @@ public:
 
 /// Writes keys, pointer and joystick input it sees each frame to the game log.
 class InputProbe : public Component {
-public:
+  public:
     void onFrame() override;
     float lastAxis = 0;
 };

@@ -17,13 +17,43 @@ namespace {
 using namespace bf::scenario;
 
 TEST(ScenarioScript, TableHoldsEveryCommandOnceUnderItsName) {
-    const std::vector<std::string> names = {
-        "scene", "scene-file", "prefs-int", "prefs-float", "frames", "seconds", "click", "press",
-        "release", "pointer-down", "pointer-move", "pointer-up", "key-down", "key-up", "key-tap",
-        "axis", "call", "move", "set-active", "set-field", "network", "ads", "expect-active",
-        "expect-field", "expect-prefs-int", "expect-prefs-float", "expect-prefs-missing",
-        "log-mark", "expect-log", "expect-no-log", "expect-log-count", "expect-position",
-        "expect-same", "expect-anim-bool", "expect-scene", "expect-timescale", "expect-volume"};
+    const std::vector<std::string> names = {"scene",
+                                            "scene-file",
+                                            "prefs-int",
+                                            "prefs-float",
+                                            "frames",
+                                            "seconds",
+                                            "click",
+                                            "press",
+                                            "release",
+                                            "pointer-down",
+                                            "pointer-move",
+                                            "pointer-up",
+                                            "key-down",
+                                            "key-up",
+                                            "key-tap",
+                                            "axis",
+                                            "call",
+                                            "move",
+                                            "set-active",
+                                            "set-field",
+                                            "network",
+                                            "ads",
+                                            "expect-active",
+                                            "expect-field",
+                                            "expect-prefs-int",
+                                            "expect-prefs-float",
+                                            "expect-prefs-missing",
+                                            "log-mark",
+                                            "expect-log",
+                                            "expect-no-log",
+                                            "expect-log-count",
+                                            "expect-position",
+                                            "expect-same",
+                                            "expect-anim-bool",
+                                            "expect-scene",
+                                            "expect-timescale",
+                                            "expect-volume"};
     std::set<std::string> seen;
     std::set<int> ids;
     for (const CommandSpec& c : commands()) {
@@ -64,7 +94,8 @@ TEST(ScenarioScript, WordsSplitOnBlanksWithQuotesAndComments) {
 }
 
 TEST(ScenarioScript, QuotedWordsReadBackUnchanged) {
-    for (std::string w : {"plain", "two words", "", "#hash", "a\"b", "back\\slash", "trail ", "a#b"}) {
+    for (std::string w :
+         {"plain", "two words", "", "#hash", "a\"b", "back\\slash", "trail ", "a#b"}) {
         std::vector<std::string> words;
         std::string error;
         ASSERT_TRUE(splitWords("x " + quoteWord(w), words, error)) << w;
@@ -121,7 +152,8 @@ TEST(ScenarioScript, RecordedInputsReadBackAsTheSamePlayThrough) {
                           "axis Horizontal 0.25\n"
                           "expect-log \"pointer up 960 540\"\n"
                           "frames 1\n");
-    Outcome o = runScript(text.str() + "expect-field ScenarioProbe.count 1\nexpect-log \"A pressed\"\n");
+    Outcome o =
+        runScript(text.str() + "expect-field ScenarioProbe.count 1\nexpect-log \"A pressed\"\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, "3 passed, 0 failed\n"); // the button took the recorded click
 }
@@ -151,7 +183,8 @@ TEST(ScenarioScript, SameScriptRunTwiceGivesTheSameOutput) {
     EXPECT_EQ(first.err, second.err);
     EXPECT_EQ(first.gameLog, second.gameLog);
     EXPECT_NE(first.out.find(at(10) + "expected 0, got 27\n"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("expected position (0, 0, 0), got (0.1, 1.2, 0.3)"), std::string::npos);
+    EXPECT_NE(first.out.find("expected position (0, 0, 0), got (0.1, 1.2, 0.3)"),
+              std::string::npos);
     EXPECT_NE(first.out.find("expected 0, got 0.45"), std::string::npos);
 }
 

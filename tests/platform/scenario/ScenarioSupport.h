@@ -37,6 +37,8 @@ inline Outcome runScript(const std::string& script, ScenarioOptions options = fi
 }
 
 /// "FILE:LINE: " as the runner prefixes its lines.
-inline std::string at(int line) { return kScriptFile + ":" + std::to_string(line) + ": "; }
+inline std::string at(int line) {
+    return kScriptFile + ":" + std::to_string(line) + ": ";
+}
 
 } // namespace bf::test

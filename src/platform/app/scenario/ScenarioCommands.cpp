@@ -74,7 +74,9 @@ const CommandSpec kCommands[] = {
 // clang-format on
 } // namespace
 
-std::span<const CommandSpec> commands() { return kCommands; }
+std::span<const CommandSpec> commands() {
+    return kCommands;
+}
 
 const CommandSpec* findCommand(std::string_view name) {
     for (const CommandSpec& c : kCommands) {

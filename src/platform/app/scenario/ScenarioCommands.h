@@ -8,45 +8,75 @@
 namespace bf::scenario {
 
 enum class CommandId {
-    Scene, SceneFile, PrefsInt, PrefsFloat, Frames, Seconds,
-    Click, Press, Release, PointerDown, PointerMove, PointerUp,
-    KeyDown, KeyUp, KeyTap, Axis,
-    Call, Move, SetActive, SetField, Network, Ads,
-    ExpectActive, ExpectField, ExpectPrefsInt, ExpectPrefsFloat, ExpectPrefsMissing,
-    LogMark, ExpectLog, ExpectNoLog, ExpectLogCount, ExpectPosition, ExpectSame,
-    ExpectAnimBool, ExpectScene, ExpectTimescale, ExpectVolume,
+    Scene,
+    SceneFile,
+    PrefsInt,
+    PrefsFloat,
+    Frames,
+    Seconds,
+    Click,
+    Press,
+    Release,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    Axis,
+    Call,
+    Move,
+    SetActive,
+    SetField,
+    Network,
+    Ads,
+    ExpectActive,
+    ExpectField,
+    ExpectPrefsInt,
+    ExpectPrefsFloat,
+    ExpectPrefsMissing,
+    LogMark,
+    ExpectLog,
+    ExpectNoLog,
+    ExpectLogCount,
+    ExpectPosition,
+    ExpectSame,
+    ExpectAnimBool,
+    ExpectScene,
+    ExpectTimescale,
+    ExpectVolume,
 };
 
 /// What one word of a command must be.
 enum class WordKind {
-    Target,    // a target path: Type.field..., Type, or /Object/Path
-    SceneName, // a plain scene name (content/NAME.scene.json)
-    FilePath,  // a scene file path
-    PrefsKey,  // any text
-    Int,       // a whole number
-    Count,     // a whole number, zero or more
-    Number,    // any finite number
-    Seconds,   // a finite number, zero or more
-    Bool,      // true / false
-    OnOff,     // on / off
-    AdsChoice, // fill / nofill / reward / noreward
-    Key,       // a key name (see keyNames())
-    AxisName,  // a joystick axis name
-    OpName,    // a registered operation name
-    OpArg,     // an operation argument; its kind is the operation's
-    FieldValue,// a field value; its kind is the field's
-    Text,      // any text (log lines)
-    AnimParam, // an animation controller parameter name
+    Target,     // a target path: Type.field..., Type, or /Object/Path
+    SceneName,  // a plain scene name (content/NAME.scene.json)
+    FilePath,   // a scene file path
+    PrefsKey,   // any text
+    Int,        // a whole number
+    Count,      // a whole number, zero or more
+    Number,     // any finite number
+    Seconds,    // a finite number, zero or more
+    Bool,       // true / false
+    OnOff,      // on / off
+    AdsChoice,  // fill / nofill / reward / noreward
+    Key,        // a key name (see keyNames())
+    AxisName,   // a joystick axis name
+    OpName,     // a registered operation name
+    OpArg,      // an operation argument; its kind is the operation's
+    FieldValue, // a field value; its kind is the field's
+    Text,       // any text (log lines)
+    AnimParam,  // an animation controller parameter name
 };
 
 struct CommandSpec {
     CommandId id;
     std::string_view name;
     std::span<const WordKind> words;
-    int optionalWords = 0;      // trailing words that may be left out
-    std::string_view usage;     // the words as a reader sees them, for messages
-    bool input = false;         // a player input: what a recording writes
-    bool expectation = false;   // counts as passed or failed
+    int optionalWords = 0;    // trailing words that may be left out
+    std::string_view usage;   // the words as a reader sees them, for messages
+    bool input = false;       // a player input: what a recording writes
+    bool expectation = false; // counts as passed or failed
 };
 
 /// Every command of the language, in the order the reference lists them.

@@ -17,9 +17,15 @@ namespace bf::scenario {
 namespace {
 constexpr double kPositionTolerance = 1e-3;
 
-double number(const std::string& w) { return parseNumber(w).value_or(0); }
-long long whole(const std::string& w) { return parseWhole(w).value_or(0); }
-bool boolean(const std::string& w) { return parseBool(w).value_or(false); }
+double number(const std::string& w) {
+    return parseNumber(w).value_or(0);
+}
+long long whole(const std::string& w) {
+    return parseWhole(w).value_or(0);
+}
+bool boolean(const std::string& w) {
+    return parseBool(w).value_or(false);
+}
 
 // What a stored key holds, for messages: "Level = 3", "Level holds the float 2.5",
 // "Level missing".
@@ -32,8 +38,10 @@ std::string describePref(const Preferences& p, const std::string& key, bool want
 }
 } // namespace
 
-ScenarioPlayer::ScenarioPlayer(World& world, const Script& script, std::ostream& out, std::ostream& err)
-    : world_(world), script_(script), out_(out), err_(err), loads_(std::make_shared<std::int64_t>(0)) {
+ScenarioPlayer::ScenarioPlayer(World& world, const Script& script, std::ostream& out,
+                               std::ostream& err)
+    : world_(world), script_(script), out_(out), err_(err),
+      loads_(std::make_shared<std::int64_t>(0)) {
     logMark_ = world_.log().gameLines().size();
     world_.scenes().addLoadedListener([loads = loads_](const std::string&) { ++*loads; });
 }
@@ -60,9 +68,11 @@ bool ScenarioPlayer::pass() {
     return true;
 }
 
-bool ScenarioPlayer::fail(const ScriptLine& line, const std::string& expected, const std::string& got) {
+bool ScenarioPlayer::fail(const ScriptLine& line, const std::string& expected,
+                          const std::string& got) {
     ++failed_;
-    out_ << script_.file << ":" << line.line << ": expected " << expected << ", got " << got << "\n";
+    out_ << script_.file << ":" << line.line << ": expected " << expected << ", got " << got
+         << "\n";
     out_.flush();
     return true;
 }
@@ -75,7 +85,8 @@ bool ScenarioPlayer::stop(const ScriptLine& line, const std::string& message) {
 }
 
 bool ScenarioPlayer::unavailable(const ScriptLine& line, const char* service) {
-    return stop(line, std::string(line.command->name) + " is not available in this build (no " + service + ")");
+    return stop(line, std::string(line.command->name) + " is not available in this build (no " +
+                          service + ")");
 }
 
 bool ScenarioPlayer::resolve(const ScriptLine& line, std::size_t target, TargetNode& out) {
@@ -107,28 +118,44 @@ SceneObject* ScenarioPlayer::objectOf(const ScriptLine& line, std::size_t target
 bool ScenarioPlayer::runLine(const ScriptLine& line) {
     const auto& w = line.words;
     switch (line.command->id) {
-    case CommandId::Scene: return scene(line);
-    case CommandId::SceneFile: return sceneFile(line);
-    case CommandId::PrefsInt: world_.prefs().setInt(w[0], static_cast<int>(whole(w[1]))); return true;
-    case CommandId::PrefsFloat: world_.prefs().setFloat(w[0], static_cast<float>(number(w[1]))); return true;
-    case CommandId::Frames: runFrames(whole(w[0])); return true;
-    case CommandId::Seconds: runFrames(static_cast<long long>(std::ceil(number(w[0]) * 60.0 - 1e-9))); return true;
+    case CommandId::Scene:
+        return scene(line);
+    case CommandId::SceneFile:
+        return sceneFile(line);
+    case CommandId::PrefsInt:
+        world_.prefs().setInt(w[0], static_cast<int>(whole(w[1])));
+        return true;
+    case CommandId::PrefsFloat:
+        world_.prefs().setFloat(w[0], static_cast<float>(number(w[1])));
+        return true;
+    case CommandId::Frames:
+        runFrames(whole(w[0]));
+        return true;
+    case CommandId::Seconds:
+        runFrames(static_cast<long long>(std::ceil(number(w[0]) * 60.0 - 1e-9)));
+        return true;
     case CommandId::Click:
     case CommandId::Press:
-    case CommandId::Release: return pointerOnElement(line);
+    case CommandId::Release:
+        return pointerOnElement(line);
     case CommandId::PointerDown:
     case CommandId::PointerMove:
-    case CommandId::PointerUp: return pointerAt(line);
+    case CommandId::PointerUp:
+        return pointerAt(line);
     case CommandId::KeyDown:
     case CommandId::KeyUp:
-    case CommandId::KeyTap: return key(line);
-    case CommandId::Axis: return axis(line);
-    case CommandId::Call: return call(line);
+    case CommandId::KeyTap:
+        return key(line);
+    case CommandId::Axis:
+        return axis(line);
+    case CommandId::Call:
+        return call(line);
     case CommandId::Move: {
         SceneObject* obj = objectOf(line, 0);
         if (!obj) return false;
-        obj->transform().setPosition(Vec3(static_cast<float>(number(w[1])), static_cast<float>(number(w[2])),
-                                             static_cast<float>(number(w[3]))));
+        obj->transform().setPosition(Vec3(static_cast<float>(number(w[1])),
+                                          static_cast<float>(number(w[2])),
+                                          static_cast<float>(number(w[3]))));
         return true;
     }
     case CommandId::SetActive: {
@@ -137,9 +164,12 @@ bool ScenarioPlayer::runLine(const ScriptLine& line) {
         obj->setActive(boolean(w[1]));
         return true;
     }
-    case CommandId::SetField: return setField(line);
-    case CommandId::Network: return network(line);
-    case CommandId::Ads: return ads(line);
+    case CommandId::SetField:
+        return setField(line);
+    case CommandId::Network:
+        return network(line);
+    case CommandId::Ads:
+        return ads(line);
     case CommandId::ExpectActive: {
         SceneObject* obj = objectOf(line, 0);
         if (!obj) return false;
@@ -147,22 +177,29 @@ bool ScenarioPlayer::runLine(const ScriptLine& line) {
         return expect(line, obj->activeInHierarchy() == boolean(w[1]), word(boolean(w[1])),
                       word(obj->activeInHierarchy()));
     }
-    case CommandId::ExpectField: return expectField(line);
+    case CommandId::ExpectField:
+        return expectField(line);
     case CommandId::ExpectPrefsInt:
     case CommandId::ExpectPrefsFloat:
-    case CommandId::ExpectPrefsMissing: return prefsExpect(line);
-    case CommandId::LogMark: logMark_ = world_.log().gameLines().size(); return true;
+    case CommandId::ExpectPrefsMissing:
+        return prefsExpect(line);
+    case CommandId::LogMark:
+        logMark_ = world_.log().gameLines().size();
+        return true;
     case CommandId::ExpectLog:
     case CommandId::ExpectNoLog:
-    case CommandId::ExpectLogCount: return logExpect(line);
-    case CommandId::ExpectPosition: return expectPosition(line);
+    case CommandId::ExpectLogCount:
+        return logExpect(line);
+    case CommandId::ExpectPosition:
+        return expectPosition(line);
     case CommandId::ExpectSame: {
         TargetNode a;
         TargetNode b;
         if (!resolve(line, 0, a) || !resolve(line, 1, b)) return false;
         return expect(line, sameNodes(a, b), formatNode(b), formatNode(a));
     }
-    case CommandId::ExpectAnimBool: return expectAnimBool(line);
+    case CommandId::ExpectAnimBool:
+        return expectAnimBool(line);
     case CommandId::ExpectScene: {
         const std::string& active = world_.scenes().activeScene();
         return expect(line, active == w[0], "scene " + quoteText(w[0]),
@@ -173,7 +210,8 @@ bool ScenarioPlayer::runLine(const ScriptLine& line) {
         return expect(line, nearlyEqual(scale, number(w[0]), kValueTolerance),
                       "time scale " + formatNumber(number(w[0])), formatNumber(scale));
     }
-    case CommandId::ExpectVolume: return expectVolume(line);
+    case CommandId::ExpectVolume:
+        return expectVolume(line);
     }
     return stop(line, "command not handled");
 }
@@ -205,7 +243,8 @@ bool ScenarioPlayer::prefsExpect(const ScriptLine& line) {
     switch (line.command->id) {
     case CommandId::ExpectPrefsInt: {
         int want = static_cast<int>(whole(line.words[1]));
-        bool held = p.hasKey(key) && p.getInt(key, INT_MIN) == want && p.getInt(key, INT_MAX) == want;
+        bool held =
+            p.hasKey(key) && p.getInt(key, INT_MIN) == want && p.getInt(key, INT_MAX) == want;
         return expect(line, held, key + " = " + formatNumber(want), describePref(p, key, true));
     }
     case CommandId::ExpectPrefsFloat: {
@@ -226,19 +265,24 @@ bool ScenarioPlayer::logExpect(const ScriptLine& line) {
     for (std::size_t i = logMark_; i < lines.size(); ++i) {
         if (lines[i] == text) ++count;
     }
-    auto times = [](long long n) { return n == 1 ? std::string("1 time") : std::to_string(n) + " times"; };
+    auto times = [](long long n) {
+        return n == 1 ? std::string("1 time") : std::to_string(n) + " times";
+    };
     switch (line.command->id) {
     case CommandId::ExpectLog: {
         std::string got = "none";
-        if (lines.size() == logMark_) got += " (no game log lines since the mark)";
-        else got += " (last line: " + quoteText(lines.back()) + ")";
+        if (lines.size() == logMark_)
+            got += " (no game log lines since the mark)";
+        else
+            got += " (last line: " + quoteText(lines.back()) + ")";
         return expect(line, count > 0, "log line " + quoteText(text), got);
     }
     case CommandId::ExpectNoLog:
         return expect(line, count == 0, "no log line " + quoteText(text), times(count));
     default: {
         long long want = whole(line.words[1]);
-        return expect(line, count == want, "log line " + quoteText(text) + " " + times(want), times(count));
+        return expect(line, count == want, "log line " + quoteText(text) + " " + times(want),
+                      times(count));
     }
     }
 }
@@ -256,7 +300,9 @@ bool ScenarioPlayer::call(const ScriptLine& line) {
                 break;
             }
         }
-        if (!c) return stop(line, "no component of " + node.where + " has an operation \"" + opName + "\"");
+        if (!c)
+            return stop(line,
+                        "no component of " + node.where + " has an operation \"" + opName + "\"");
     } else {
         std::string error;
         c = asComponent(node, error);
@@ -279,14 +325,16 @@ bool ScenarioPlayer::setField(const ScriptLine& line) {
     if (!resolve(line, 0, node)) return false;
     const std::string& target = line.targets[0].text;
     if (node.kind != TargetNode::Kind::Field) {
-        return stop(line, "set-field needs a field; " + target + " is " +
-                              (node.kind == TargetNode::Kind::Object ? "an object" : "a component"));
+        return stop(line,
+                    "set-field needs a field; " + target + " is " +
+                        (node.kind == TargetNode::Kind::Object ? "an object" : "a component"));
     }
     const FieldType& type = *node.type;
     if (!type.write) return stop(line, target + " (" + type.name + ") cannot be set from a script");
     WordValue value;
     std::string error;
-    if (!parseWordValue(type, line.words[1], value, error)) return stop(line, target + ": " + error);
+    if (!parseWordValue(type, line.words[1], value, error))
+        return stop(line, target + ": " + error);
     if (value.form == WordValue::Form::Target) {
         TargetNode to;
         if (!resolveWord(line, line.words[1], to)) return false;
@@ -295,7 +343,8 @@ bool ScenarioPlayer::setField(const ScriptLine& line) {
             value.value.ref = asObject(to, error);
         } else if (to.kind == TargetNode::Kind::Object) {
             value.value.ref = findComponentWhere(*to.object, type.isA);
-            if (!value.value.ref) error = to.where + " has no component a " + type.name + " can hold";
+            if (!value.value.ref)
+                error = to.where + " has no component a " + type.name + " can hold";
         } else {
             value.value.ref = asComponent(to, error);
         }
@@ -319,14 +368,15 @@ bool ScenarioPlayer::expectField(const ScriptLine& line) {
     }
     WordValue value;
     std::string error;
-    if (!parseWordValue(*node.type, line.words[1], value, error)) return stop(line, target + ": " + error);
+    if (!parseWordValue(*node.type, line.words[1], value, error))
+        return stop(line, target + ": " + error);
     if (value.form == WordValue::Form::Target) {
         TargetNode want;
         if (!resolveWord(line, line.words[1], want)) return false;
         return expect(line, sameNodes(node, want), formatNode(want), formatNode(node));
     }
-    return expect(line, fieldMatches(node.address, *node.type, value), formatWordValue(*node.type, value),
-                  formatField(node.address, *node.type));
+    return expect(line, fieldMatches(node.address, *node.type, value),
+                  formatWordValue(*node.type, value), formatField(node.address, *node.type));
 }
 
 bool ScenarioPlayer::expectPosition(const ScriptLine& line) {
@@ -336,7 +386,8 @@ bool ScenarioPlayer::expectPosition(const ScriptLine& line) {
               static_cast<float>(number(line.words[3])));
     Vec3 got = obj->transform().position();
     bool held = true;
-    for (int i = 0; i < 3; ++i) held = held && std::fabs(got[i] - want[i]) <= kPositionTolerance;
+    for (int i = 0; i < 3; ++i)
+        held = held && std::fabs(got[i] - want[i]) <= kPositionTolerance;
     auto text = [](const Vec3& v) {
         return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
     };

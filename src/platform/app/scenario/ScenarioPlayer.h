@@ -24,7 +24,7 @@ enum ExitStatus : int { kAllHeld = 0, kExpectationFailed = 1, kMalformed = 2 };
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 class ScenarioPlayer {
-public:
+  public:
     /// Failed expectations and the summary go to `out`, the line that stops play to `err`.
     ScenarioPlayer(World& world, const Script& script, std::ostream& out, std::ostream& err);
     ~ScenarioPlayer();
@@ -36,14 +36,15 @@ public:
     int passed() const { return passed_; }
     int failed() const { return failed_; }
 
-private:
+  private:
     bool runLine(const ScriptLine& line);
     void runFrames(long long n);
 
     // Outcomes of a line.
     bool pass();
     bool fail(const ScriptLine& line, const std::string& expected, const std::string& got);
-    bool expect(const ScriptLine& line, bool held, const std::string& expected, const std::string& got) {
+    bool expect(const ScriptLine& line, bool held, const std::string& expected,
+                const std::string& got) {
         return held ? pass() : fail(line, expected, got);
     }
     bool stop(const ScriptLine& line, const std::string& message);

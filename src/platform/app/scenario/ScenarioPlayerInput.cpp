@@ -21,7 +21,9 @@
 namespace bf::scenario {
 
 namespace {
-double number(const std::string& w) { return parseNumber(w).value_or(0); }
+double number(const std::string& w) {
+    return parseNumber(w).value_or(0);
+}
 
 std::string pressHolder(SceneObject* pressed) {
     return pressed ? "the press on " + describeObject(*pressed) : "the press on no control";
@@ -34,7 +36,9 @@ bool ScenarioPlayer::pointerOnElement(const ScriptLine& line) {
     UiService& ui = world_.service<UiService>();
     InputService& input = world_.service<InputService>();
     const CommandId id = line.command->id;
-    const char* what = id == CommandId::Click ? "click" : id == CommandId::Press ? "press" : "release";
+    const char* what = id == CommandId::Click   ? "click"
+                       : id == CommandId::Press ? "press"
+                                                : "release";
     const std::string expected = describeObject(*target) + " to take the " + what;
 
     PressPoint reach = ui.findPressPoint(*target);
@@ -57,12 +61,14 @@ bool ScenarioPlayer::pointerOnElement(const ScriptLine& line) {
     input.injectPointer(PointerPhase::Down, point.x, point.y);
     if (id == CommandId::Click) input.injectPointer(PointerPhase::Up, point.x, point.y);
     runFrames(1);
-    if (problem.empty() && (!control || ui.pressedObject() != control)) problem = pressHolder(ui.pressedObject());
+    if (problem.empty() && (!control || ui.pressedObject() != control))
+        problem = pressHolder(ui.pressedObject());
     if (id == CommandId::Click) {
         // The release clicks only over the control that holds the press.
         if (problem.empty() && ui.hitTest(point) != control) {
             SceneObject* over = ui.hitTest(point);
-            problem = "the release over " + (over ? describeObject(*over) : std::string("no control"));
+            problem =
+                "the release over " + (over ? describeObject(*over) : std::string("no control"));
         }
         runFrames(1);
     }
@@ -89,8 +95,10 @@ bool ScenarioPlayer::key(const ScriptLine& line) {
 }
 
 bool ScenarioPlayer::axis(const ScriptLine& line) {
-    if (!world_.service<InputService>().setJoystickAxis(line.words[0], static_cast<float>(number(line.words[1])))) {
-        return stop(line, "unknown joystick axis \"" + line.words[0] + "\" (axes: Horizontal, Vertical)");
+    if (!world_.service<InputService>().setJoystickAxis(
+            line.words[0], static_cast<float>(number(line.words[1])))) {
+        return stop(line,
+                    "unknown joystick axis \"" + line.words[0] + "\" (axes: Horizontal, Vertical)");
     }
     return true;
 }
@@ -113,7 +121,8 @@ bool ScenarioPlayer::expectAnimBool(const ScriptLine& line) {
     TargetNode node;
     if (!resolve(line, 0, node)) return false;
     AnimationController* controller = nullptr;
-    if (node.kind == TargetNode::Kind::Component) controller = dynamic_cast<AnimationController*>(node.component);
+    if (node.kind == TargetNode::Kind::Component)
+        controller = dynamic_cast<AnimationController*>(node.component);
     if (!controller) {
         std::string error;
         SceneObject* obj = asObject(node, error);
@@ -123,17 +132,20 @@ bool ScenarioPlayer::expectAnimBool(const ScriptLine& line) {
     }
     const std::string& param = line.words[1];
     if (!controller->hasBool(param)) {
-        return stop(line, describeComponent(*controller) + " has no bool parameter \"" + param + "\"");
+        return stop(line,
+                    describeComponent(*controller) + " has no bool parameter \"" + param + "\"");
     }
     bool want = line.words[2] == "true";
     bool got = controller->getBool(param);
-    return expect(line, got == want, param + " " + (want ? "true" : "false"), got ? "true" : "false");
+    return expect(line, got == want, param + " " + (want ? "true" : "false"),
+                  got ? "true" : "false");
 }
 
 bool ScenarioPlayer::expectVolume(const ScriptLine& line) {
     double want = number(line.words[0]);
     double got = AudioListener::volume();
-    return expect(line, nearlyEqual(got, want, kValueTolerance), "volume " + formatNumber(want), formatNumber(got));
+    return expect(line, nearlyEqual(got, want, kValueTolerance), "volume " + formatNumber(want),
+                  formatNumber(got));
 }
 
 } // namespace bf::scenario

@@ -15,7 +15,8 @@ namespace {
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diag = row[0];
         row[0] = i;
@@ -41,13 +42,16 @@ std::string commandHint(std::string_view name) {
     return best ? " (did you mean " + std::string(best->name) + "?)" : "";
 }
 
-std::string wordCountText(std::size_t n) { return n == 1 ? "1 word" : std::to_string(n) + " words"; }
+std::string wordCountText(std::size_t n) {
+    return n == 1 ? "1 word" : std::to_string(n) + " words";
+}
 
 bool wrongCount(const CommandSpec& c, std::size_t got, std::string& error) {
     std::size_t most = c.words.size();
     std::size_t least = most - static_cast<std::size_t>(c.optionalWords);
-    std::string want = least == most ? wordCountText(most)
-                                     : std::to_string(least) + " or " + std::to_string(most) + " words";
+    std::string want = least == most
+                           ? wordCountText(most)
+                           : std::to_string(least) + " or " + std::to_string(most) + " words";
     if (most == 0) {
         error = std::string(c.name) + " takes no words, got " + wordCountText(got);
         return false;
@@ -71,7 +75,7 @@ bool isFile(const std::string& path) {
 }
 
 class LineChecker {
-public:
+  public:
     LineChecker(const ScriptPlaces& places, ScriptLine& line, std::string& error)
         : places_(places), line_(line), error_(error) {}
 
@@ -88,7 +92,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(const std::string& what) {
         error_ = what;
         return false;
@@ -97,22 +101,28 @@ private:
 
     bool word(WordKind kind, const std::string& w) {
         switch (kind) {
-        case WordKind::Target: return target(w);
-        case WordKind::SceneName: return sceneName(w);
-        case WordKind::FilePath: return filePath(w);
+        case WordKind::Target:
+            return target(w);
+        case WordKind::SceneName:
+            return sceneName(w);
+        case WordKind::FilePath:
+            return filePath(w);
         case WordKind::PrefsKey:
             if (w.empty()) return fail("empty preferences key");
             return true;
         case WordKind::Int: {
             auto n = parseWhole(w);
-            if (!n || *n < INT_MIN || *n > INT_MAX) return fail("\"" + w + "\" is not a whole number");
+            if (!n || *n < INT_MIN || *n > INT_MAX)
+                return fail("\"" + w + "\" is not a whole number");
             return true;
         }
         case WordKind::Count: {
             auto n = parseWhole(w);
-            if (!n || *n < 0) return fail("\"" + w + "\" is not a count (a whole number, 0 or more)");
+            if (!n || *n < 0)
+                return fail("\"" + w + "\" is not a count (a whole number, 0 or more)");
             if (line_.command->id == CommandId::Frames && *n > kMaxFramesPerCommand) {
-                return fail("at most " + std::to_string(kMaxFramesPerCommand) + " frames in one command");
+                return fail("at most " + std::to_string(kMaxFramesPerCommand) +
+                            " frames in one command");
             }
             return true;
         }
@@ -123,7 +133,8 @@ private:
             auto s = parseNumber(w);
             if (!s || *s < 0) return fail("\"" + w + "\" is not a number of seconds (0 or more)");
             if (*s * 60 > static_cast<double>(kMaxFramesPerCommand)) {
-                return fail("at most " + std::to_string(kMaxFramesPerCommand / 60) + " seconds in one command");
+                return fail("at most " + std::to_string(kMaxFramesPerCommand / 60) +
+                            " seconds in one command");
             }
             return true;
         }
@@ -140,7 +151,8 @@ private:
             return true;
         case WordKind::Key:
             if (!isKeyName(w)) {
-                return fail("unknown key \"" + w + "\" (keys: A-Z, 0-9, Escape, Space, Left, Right, Up, Down)");
+                return fail("unknown key \"" + w +
+                            "\" (keys: A-Z, 0-9, Escape, Space, Left, Right, Up, Down)");
             }
             return true;
         case WordKind::AxisName:
@@ -152,9 +164,12 @@ private:
         case WordKind::OpName:
             if (w.empty()) return fail("empty name");
             return kind == WordKind::OpName ? operation(w) : true;
-        case WordKind::OpArg: return operationArg(&w);
-        case WordKind::FieldValue: return fieldValue(w);
-        case WordKind::Text: return true;
+        case WordKind::OpArg:
+            return operationArg(&w);
+        case WordKind::FieldValue:
+            return fieldValue(w);
+        case WordKind::Text:
+            return true;
         }
         return true;
     }

@@ -17,7 +17,7 @@ struct FieldType;
 namespace bf::scenario {
 
 struct ScriptLine {
-    int line = 0;                          // 1-based line in the file
+    int line = 0; // 1-based line in the file
     const CommandSpec* command = nullptr;
     std::vector<std::string> words;        // the words after the command name
     std::vector<TargetPath> targets;       // the Target words, parsed, in order

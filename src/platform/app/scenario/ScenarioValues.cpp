@@ -16,28 +16,38 @@ constexpr std::size_t kListShown = 10;
 
 int vectorSize(FieldKind k) {
     switch (k) {
-    case FieldKind::Vec2: return 2;
+    case FieldKind::Vec2:
+        return 2;
     case FieldKind::Vec3:
-    case FieldKind::Rotation: return 3;
+    case FieldKind::Rotation:
+        return 3;
     case FieldKind::Vec4:
-    case FieldKind::Color: return 4;
-    default: return 0;
+    case FieldKind::Color:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-bool isNumberKind(FieldKind k) { return k == FieldKind::Int || k == FieldKind::Float; }
+bool isNumberKind(FieldKind k) {
+    return k == FieldKind::Int || k == FieldKind::Float;
+}
 bool isNameKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Asset || k == FieldKind::Template;
 }
-bool isRefKind(FieldKind k) { return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef; }
+bool isRefKind(FieldKind k) {
+    return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef;
+}
 
 std::vector<std::string_view> splitNumbers(std::string_view word) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < word.size()) {
-        while (i < word.size() && (word[i] == ' ' || word[i] == ',' || word[i] == '\t')) ++i;
+        while (i < word.size() && (word[i] == ' ' || word[i] == ',' || word[i] == '\t'))
+            ++i;
         std::size_t start = i;
-        while (i < word.size() && word[i] != ' ' && word[i] != ',' && word[i] != '\t') ++i;
+        while (i < word.size() && word[i] != ' ' && word[i] != ',' && word[i] != '\t')
+            ++i;
         if (i > start) parts.push_back(word.substr(start, i - start));
     }
     return parts;
@@ -115,12 +125,14 @@ bool sameValues(const void* a, const FieldType& ta, const void* b, const FieldTy
         return nearlyEqual(ta.read(a).number, tb.read(b).number, kValueTolerance);
     }
     if (isNameKind(ta.kind) && isNameKind(tb.kind)) return ta.read(a).text == tb.read(b).text;
-    if (ta.kind == FieldKind::Bool && tb.kind == FieldKind::Bool) return ta.read(a).b == tb.read(b).b;
+    if (ta.kind == FieldKind::Bool && tb.kind == FieldKind::Bool)
+        return ta.read(a).b == tb.read(b).b;
     if (ta.kind == FieldKind::Rotation && tb.kind == FieldKind::Rotation) {
         return sameRotation(ta.read(a).vec, tb.read(b).vec);
     }
     int n = vectorSize(ta.kind);
-    if (n && ta.kind != FieldKind::Rotation && n == vectorSize(tb.kind) && tb.kind != FieldKind::Rotation) {
+    if (n && ta.kind != FieldKind::Rotation && n == vectorSize(tb.kind) &&
+        tb.kind != FieldKind::Rotation) {
         return sameVectors(ta.read(a).vec, tb.read(b).vec, n);
     }
     if (ta.kind == FieldKind::List && tb.kind == FieldKind::List) {
@@ -161,12 +173,15 @@ bool sameThings(const Thing& a, const Thing& b) {
 Thing thingOfNode(const TargetNode& node) {
     Thing t;
     switch (node.kind) {
-    case TargetNode::Kind::Object: t.object = node.object; return t;
+    case TargetNode::Kind::Object:
+        t.object = node.object;
+        return t;
     case TargetNode::Kind::Component:
         t.component = node.component;
         t.object = node.object;
         return t;
-    case TargetNode::Kind::Field: break;
+    case TargetNode::Kind::Field:
+        break;
     }
     return thingOf(node.address, *node.type);
 }
@@ -198,7 +213,8 @@ bool argFromWord(const TypeInfo& type, const OpInfo& op, const std::string* word
         return false;
     };
     switch (op.arg) {
-    case ArgKind::None: return bad("no argument");
+    case ArgKind::None:
+        return bad("no argument");
     case ArgKind::Bool: {
         auto b = parseBool(*word);
         if (!b) return bad("true or false");
@@ -207,7 +223,8 @@ bool argFromWord(const TypeInfo& type, const OpInfo& op, const std::string* word
     }
     case ArgKind::Int: {
         auto n = parseNumber(*word);
-        if (!n || std::floor(*n) != *n || std::fabs(*n) > 2147483647.0) return bad("a whole number");
+        if (!n || std::floor(*n) != *n || std::fabs(*n) > 2147483647.0)
+            return bad("a whole number");
         out = Arg::ofInt(static_cast<int>(*n));
         return true;
     }
@@ -217,16 +234,20 @@ bool argFromWord(const TypeInfo& type, const OpInfo& op, const std::string* word
         out = Arg::ofFloat(static_cast<float>(*n));
         return true;
     }
-    case ArgKind::Text: out = Arg::ofText(*word); return true;
+    case ArgKind::Text:
+        out = Arg::ofText(*word);
+        return true;
     }
     return bad("an argument");
 }
 
-bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out, std::string& error) {
+bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out,
+                    std::string& error) {
     out = WordValue{};
     out.value.kind = type.kind;
     auto bad = [&](const std::string& want) {
-        error = "\"" + std::string(word) + "\" is not " + want + " (the field is a " + type.name + ")";
+        error =
+            "\"" + std::string(word) + "\" is not " + want + " (the field is a " + type.name + ")";
         return false;
     };
     switch (type.kind) {
@@ -282,7 +303,8 @@ bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out
         out.value.number = static_cast<double>(*n);
         return true;
     }
-    case FieldKind::Record: break;
+    case FieldKind::Record:
+        break;
     }
     error = "a " + type.name + " is not one value; name one of its fields";
     return false;
@@ -292,22 +314,30 @@ bool fieldMatches(const void* address, const FieldType& type, const WordValue& e
     FieldValue got = type.read(address);
     const FieldValue& want = expected.value;
     switch (type.kind) {
-    case FieldKind::Bool: return got.b == want.b;
+    case FieldKind::Bool:
+        return got.b == want.b;
     case FieldKind::Int:
-    case FieldKind::Float: return nearlyEqual(got.number, want.number, kValueTolerance);
+    case FieldKind::Float:
+        return nearlyEqual(got.number, want.number, kValueTolerance);
     case FieldKind::Text:
     case FieldKind::Asset:
-    case FieldKind::Template: return got.text == want.text;
-    case FieldKind::Rotation: return sameRotation(got.vec, want.vec);
+    case FieldKind::Template:
+        return got.text == want.text;
+    case FieldKind::Rotation:
+        return sameRotation(got.vec, want.vec);
     case FieldKind::Vec2:
     case FieldKind::Vec3:
     case FieldKind::Vec4:
-    case FieldKind::Color: return sameVectors(got.vec, want.vec, expected.count);
+    case FieldKind::Color:
+        return sameVectors(got.vec, want.vec, expected.count);
     case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef: return got.ref == nullptr; // targets are compared by the caller
+    case FieldKind::ComponentRef:
+        return got.ref == nullptr; // targets are compared by the caller
     case FieldKind::List:
-    case FieldKind::Bindings: return got.number == want.number;
-    case FieldKind::Record: return false;
+    case FieldKind::Bindings:
+        return got.number == want.number;
+    case FieldKind::Record:
+        return false;
     }
     return false;
 }
@@ -315,20 +345,26 @@ bool fieldMatches(const void* address, const FieldType& type, const WordValue& e
 std::string formatField(const void* address, const FieldType& type) {
     FieldValue v = type.read(address);
     switch (type.kind) {
-    case FieldKind::Bool: return v.b ? "true" : "false";
+    case FieldKind::Bool:
+        return v.b ? "true" : "false";
     case FieldKind::Int:
-    case FieldKind::Float: return formatNumber(v.number);
+    case FieldKind::Float:
+        return formatNumber(v.number);
     case FieldKind::Text:
     case FieldKind::Asset:
-    case FieldKind::Template: return quoteText(v.text);
+    case FieldKind::Template:
+        return quoteText(v.text);
     case FieldKind::Vec2:
     case FieldKind::Vec3:
     case FieldKind::Vec4:
     case FieldKind::Rotation:
-    case FieldKind::Color: return formatVector(v.vec, vectorSize(type.kind));
+    case FieldKind::Color:
+        return formatVector(v.vec, vectorSize(type.kind));
     case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef: return formatRef(v.ref);
-    case FieldKind::Bindings: return formatNumber(v.number) + " bindings";
+    case FieldKind::ComponentRef:
+        return formatRef(v.ref);
+    case FieldKind::Bindings:
+        return formatNumber(v.number) + " bindings";
     case FieldKind::List: {
         std::size_t n = type.size(address);
         std::string out = "[";
@@ -356,31 +392,42 @@ std::string formatField(const void* address, const FieldType& type) {
 std::string formatWordValue(const FieldType& type, const WordValue& w) {
     const FieldValue& v = w.value;
     switch (type.kind) {
-    case FieldKind::Bool: return v.b ? "true" : "false";
+    case FieldKind::Bool:
+        return v.b ? "true" : "false";
     case FieldKind::Int:
-    case FieldKind::Float: return formatNumber(v.number);
+    case FieldKind::Float:
+        return formatNumber(v.number);
     case FieldKind::Text:
     case FieldKind::Asset:
-    case FieldKind::Template: return quoteText(v.text);
+    case FieldKind::Template:
+        return quoteText(v.text);
     case FieldKind::Vec2:
     case FieldKind::Vec3:
     case FieldKind::Vec4:
     case FieldKind::Rotation:
-    case FieldKind::Color: return formatVector(v.vec, w.count);
+    case FieldKind::Color:
+        return formatVector(v.vec, w.count);
     case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef: return "null";
-    case FieldKind::List: return formatNumber(v.number) + " elements";
-    case FieldKind::Bindings: return formatNumber(v.number) + " bindings";
-    case FieldKind::Record: break;
+    case FieldKind::ComponentRef:
+        return "null";
+    case FieldKind::List:
+        return formatNumber(v.number) + " elements";
+    case FieldKind::Bindings:
+        return formatNumber(v.number) + " bindings";
+    case FieldKind::Record:
+        break;
     }
     return "?";
 }
 
 std::string formatNode(const TargetNode& node) {
     switch (node.kind) {
-    case TargetNode::Kind::Object: return describeObject(*node.object);
-    case TargetNode::Kind::Component: return describeComponent(*node.component);
-    case TargetNode::Kind::Field: break;
+    case TargetNode::Kind::Object:
+        return describeObject(*node.object);
+    case TargetNode::Kind::Component:
+        return describeComponent(*node.component);
+    case TargetNode::Kind::Field:
+        break;
     }
     return formatField(node.address, *node.type);
 }

@@ -28,7 +28,8 @@ struct WordValue {
 /// comma-separated numbers for vectors, colours and rotations, `null` or a target for
 /// references, a length for lists. False (and a message) when the word is not of that kind
 /// or the field's kind cannot be compared or set from one word.
-bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out, std::string& error);
+bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out,
+                    std::string& error);
 
 /// Whether the field holds the word's value (references compare by what they refer to).
 bool fieldMatches(const void* address, const FieldType& type, const WordValue& expected);

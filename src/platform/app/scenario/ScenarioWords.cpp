@@ -7,7 +7,9 @@
 namespace bf::scenario {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 } // namespace
 
 bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
@@ -15,7 +17,8 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
-        while (i < n && isBlank(line[i])) ++i;
+        while (i < n && isBlank(line[i]))
+            ++i;
         if (i >= n || line[i] == '#') break;
         std::string word;
         while (i < n && !isBlank(line[i])) {

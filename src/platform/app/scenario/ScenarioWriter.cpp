@@ -18,10 +18,12 @@ void ScenarioWriter::comment(std::string_view text) {
 
 bool ScenarioWriter::command(CommandId id, const std::vector<std::string>& words) {
     std::string line(scenario::command(id).name);
-    for (const std::string& w : words) line += " " + quoteWord(w);
+    for (const std::string& w : words)
+        line += " " + quoteWord(w);
     ScriptLine parsed;
     std::string error;
-    if (!parseLine(line, 0, places_, parsed, error) || !parsed.command || parsed.command->id != id) {
+    if (!parseLine(line, 0, places_, parsed, error) || !parsed.command ||
+        parsed.command->id != id) {
         return false;
     }
     if (id == CommandId::Frames) {

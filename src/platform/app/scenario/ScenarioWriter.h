@@ -17,7 +17,7 @@
 namespace bf::scenario {
 
 class ScenarioWriter {
-public:
+  public:
     /// `places` is where the lines written are checked against (scene names, files).
     explicit ScenarioWriter(std::ostream& out, ScriptPlaces places = {});
 
@@ -36,7 +36,7 @@ public:
     /// Writes the frames not yet written; call before closing the file.
     void finish();
 
-private:
+  private:
     void flushFrames();
 
     std::ostream& out_;

@@ -7,18 +7,22 @@
 namespace bf::scenario {
 
 namespace {
-bool endsName(char c) { return c == '.' || c == '[' || c == '/'; }
+bool endsName(char c) {
+    return c == '.' || c == '[' || c == '/';
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 // Reads a name from pos up to the next step; false when it is empty.
 bool readName(std::string_view text, std::size_t& pos, std::string& name) {
     std::size_t start = pos;
-    while (pos < text.size() && !endsName(text[pos])) ++pos;
+    while (pos < text.size() && !endsName(text[pos]))
+        ++pos;
     name.assign(text.substr(start, pos - start));
     return !name.empty();
 }
@@ -46,9 +50,11 @@ bool parseTarget(std::string_view text, TargetPath& out, std::string& error) {
             std::size_t close = text.find(']', pos);
             if (close == std::string_view::npos) return fail(error, text, "\"[\" without \"]\"");
             std::string_view digits = text.substr(pos, close - pos);
-            if (digits.empty() || digits.size() > 9) return fail(error, text, "bad index [" + std::string(digits) + "]");
+            if (digits.empty() || digits.size() > 9)
+                return fail(error, text, "bad index [" + std::string(digits) + "]");
             for (char d : digits) {
-                if (d < '0' || d > '9') return fail(error, text, "bad index [" + std::string(digits) + "]");
+                if (d < '0' || d > '9')
+                    return fail(error, text, "bad index [" + std::string(digits) + "]");
             }
             step.kind = TargetStep::Kind::Index;
             step.index = std::stoi(std::string(digits));
@@ -64,7 +70,9 @@ bool parseTarget(std::string_view text, TargetPath& out, std::string& error) {
     return true;
 }
 
-const TypeInfo* findType(std::string_view name) { return TypeRegistry::get().find(name); }
+const TypeInfo* findType(std::string_view name) {
+    return TypeRegistry::get().find(name);
+}
 
 std::string typeHint(std::string_view name) {
     std::string want = lower(name);

@@ -13,16 +13,19 @@ using StepKind = TargetStep::Kind;
 
 std::string stepText(const TargetStep& s) {
     switch (s.kind) {
-    case StepKind::Member: return "." + s.name;
-    case StepKind::Index: return "[" + std::to_string(s.index) + "]";
-    case StepKind::Child: return "/" + s.name;
+    case StepKind::Member:
+        return "." + s.name;
+    case StepKind::Index:
+        return "[" + std::to_string(s.index) + "]";
+    case StepKind::Child:
+        return "/" + s.name;
     }
     return "";
 }
 
 // Walks one path; `node` is where the walk stands, `node.where` what has been walked.
 class Walker {
-public:
+  public:
     Walker(World& world, const TargetPath& path, std::string& error)
         : world_(world), path_(path), error_(error) {}
 
@@ -44,7 +47,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(const std::string& what) {
         error_ = what;
         return false;
@@ -53,7 +56,9 @@ private:
 
     bool startAtType() {
         const TypeInfo* type = findType(path_.typeName);
-        if (!type) return fail("unknown component type \"" + path_.typeName + "\"" + typeHint(path_.typeName));
+        if (!type)
+            return fail("unknown component type \"" + path_.typeName + "\"" +
+                        typeHint(path_.typeName));
         Component* c = type->instance ? type->instance() : nullptr;
         if (c && &c->world() != &world_) c = nullptr;
         if (!c) c = world_.findComponent(*type);
@@ -107,8 +112,12 @@ private:
         const TargetStep& s = path_.steps[i];
         bool ok = true;
         switch (s.kind) {
-        case StepKind::Member: ok = member(s.name); break;
-        case StepKind::Index: ok = index(s.index); break;
+        case StepKind::Member:
+            ok = member(s.name);
+            break;
+        case StepKind::Index:
+            ok = index(s.index);
+            break;
         case StepKind::Child:
             if (!followReference()) return false;
             if (node_.kind == Kind::Field) {
@@ -124,13 +133,16 @@ private:
         if (node_.kind == Kind::Field) {
             if (node_.type->kind == FieldKind::Record) {
                 const FieldInfo* f = node_.type->record->findField(name);
-                if (!f) return fail(node_.where + " (" + node_.type->name + ") has no field \"" + name + "\"");
+                if (!f)
+                    return fail(node_.where + " (" + node_.type->name + ") has no field \"" + name +
+                                "\"");
                 setField(f->address(node_.address), *f->type);
                 return true;
             }
             if (!followReference()) return false;
             if (node_.kind == Kind::Field) {
-                return fail(node_.where + " is a " + node_.type->name + " and has no field \"" + name + "\"");
+                return fail(node_.where + " is a " + node_.type->name + " and has no field \"" +
+                            name + "\"");
             }
         }
         if (node_.kind == Kind::Component) {
@@ -139,7 +151,8 @@ private:
                 setField(f->address(c.type().self(&c)), *f->type);
                 return true;
             }
-            if (!findType(name)) return fail(node_.where + " (" + c.type().name + ") has no field \"" + name + "\"");
+            if (!findType(name))
+                return fail(node_.where + " (" + c.type().name + ") has no field \"" + name + "\"");
         }
         return objectMember(*node_.object, name);
     }
@@ -160,7 +173,8 @@ private:
                 return true;
             }
         }
-        return fail(obj.path() + " has no component type or field \"" + name + "\"" + typeHint(name));
+        return fail(obj.path() + " has no component type or field \"" + name + "\"" +
+                    typeHint(name));
     }
 
     bool index(int i) {
@@ -168,20 +182,21 @@ private:
             std::size_t n = node_.type->size(node_.address);
             void* at = node_.type->at(node_.address, static_cast<std::size_t>(i));
             if (!at) {
-                return fail(node_.where + " has " + std::to_string(n) + " element" + (n == 1 ? "" : "s") +
-                            ", no [" + std::to_string(i) + "]");
+                return fail(node_.where + " has " + std::to_string(n) + " element" +
+                            (n == 1 ? "" : "s") + ", no [" + std::to_string(i) + "]");
             }
             setField(at, *node_.type->element);
             return true;
         }
         if (!followReference()) return false;
-        if (node_.kind == Kind::Field) return fail(node_.where + " is a " + node_.type->name + ", not a list");
+        if (node_.kind == Kind::Field)
+            return fail(node_.where + " is a " + node_.type->name + ", not a list");
         SceneObject& obj = *node_.object;
         SceneObject* c = obj.child(i);
         if (!c) {
             int n = obj.childCount();
-            return fail(obj.path() + " has " + std::to_string(n) + " child" + (n == 1 ? "" : "ren") +
-                        ", no [" + std::to_string(i) + "]");
+            return fail(obj.path() + " has " + std::to_string(n) + " child" +
+                        (n == 1 ? "" : "ren") + ", no [" + std::to_string(i) + "]");
         }
         setObject(*c);
         return true;
@@ -191,10 +206,12 @@ private:
     // with the .member steps after it and names a child wins.
     bool child(SceneObject* parent, std::size_t& i) {
         std::size_t last = i;
-        while (last + 1 < path_.steps.size() && path_.steps[last + 1].kind == StepKind::Member) ++last;
+        while (last + 1 < path_.steps.size() && path_.steps[last + 1].kind == StepKind::Member)
+            ++last;
         for (std::size_t end = last + 1; end-- > i;) {
             std::string name = path_.steps[i].name;
-            for (std::size_t k = i + 1; k <= end; ++k) name += "." + path_.steps[k].name;
+            for (std::size_t k = i + 1; k <= end; ++k)
+                name += "." + path_.steps[k].name;
             SceneObject* found = nullptr;
             if (parent) {
                 found = parent->findChild(name);
@@ -236,9 +253,12 @@ bool resolveTarget(World& world, const TargetPath& path, TargetNode& out, std::s
 
 SceneObject* asObject(const TargetNode& node, std::string& error) {
     switch (node.kind) {
-    case Kind::Object: return node.object;
-    case Kind::Component: return &node.component->object();
-    case Kind::Field: break;
+    case Kind::Object:
+        return node.object;
+    case Kind::Component:
+        return &node.component->object();
+    case Kind::Field:
+        break;
     }
     if (node.type->kind == FieldKind::ObjectRef || node.type->kind == FieldKind::ComponentRef) {
         FieldValue v = node.type->read(node.address);
@@ -255,11 +275,13 @@ SceneObject* asObject(const TargetNode& node, std::string& error) {
 
 Component* asComponent(const TargetNode& node, std::string& error) {
     switch (node.kind) {
-    case Kind::Component: return node.component;
+    case Kind::Component:
+        return node.component;
     case Kind::Object:
         error = node.where + " is an object; name one of its components (" + node.where + ".Type)";
         return nullptr;
-    case Kind::Field: break;
+    case Kind::Field:
+        break;
     }
     if (node.type->kind == FieldKind::ComponentRef) {
         FieldValue v = node.type->read(node.address);
@@ -273,7 +295,9 @@ Component* asComponent(const TargetNode& node, std::string& error) {
     return nullptr;
 }
 
-std::string describeObject(const SceneObject& obj) { return obj.path(); }
+std::string describeObject(const SceneObject& obj) {
+    return obj.path();
+}
 
 std::string describeComponent(const Component& c) {
     return c.object().path() + "." + c.type().name;

@@ -18,11 +18,11 @@ namespace bf::scenario {
 struct TargetNode {
     enum class Kind { Object, Component, Field };
     Kind kind = Kind::Object;
-    SceneObject* object = nullptr;    // Object
-    Component* component = nullptr;   // Component; for a field, the component holding it
-    void* address = nullptr;          // Field
-    const FieldType* type = nullptr;  // Field
-    std::string where;                // how it was reached, for messages ("Foo.bar[2]")
+    SceneObject* object = nullptr;   // Object
+    Component* component = nullptr;  // Component; for a field, the component holding it
+    void* address = nullptr;         // Field
+    const FieldType* type = nullptr; // Field
+    std::string where;               // how it was reached, for messages ("Foo.bar[2]")
 };
 
 /// Follows the path in the world. False (and a message naming the step) when a step
