@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "TestDirs.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf::test {
 namespace {
 
 std::string writeScene(const std::string& name, const std::string& body) {
-    std::string path = testing::TempDir() + name + ".scene.json";
+    static const std::string dir = uniqueTempDir();
+    std::string path = dir + name + ".scene.json";
     std::ofstream(path) << body;
     return path;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/Probe.h"
+#include "TestDirs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
@@ -10,8 +11,13 @@ namespace bf::test {
 BF_COMPONENT(Probe)
 namespace {
 
+const std::string& scratch() {
+    static const std::string dir = uniqueTempDir();
+    return dir;
+}
+
 std::string write(const std::string& name, const std::string& body) {
-    std::string path = testing::TempDir() + name + ".scene.json";
+    std::string path = scratch() + name + ".scene.json";
     std::ofstream(path) << body;
     return path;
 }
@@ -124,7 +130,7 @@ TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
 
 TEST(SceneFileTest, LoadByNameHappensAtTheEndOfTheFrame) {
     World world;
-    world.scenes().setContentDir(testing::TempDir());
+    world.scenes().setContentDir(scratch());
     write("Second", R"({ "format": 1, "name": "Second", "objects": [ { "name": "S" } ] })");
     ASSERT_TRUE(world.scenes().loadFileNow(write("First", R"({ "format": 1, "name": "First", "objects": [ { "name": "F" } ] })")));
     struct Loader : Component {
