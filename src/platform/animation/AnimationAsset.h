@@ -15,6 +15,13 @@
 //       "transitions": [ { "to": "Idle", "atEnd": true } ] } ],
 //   "rig": { "leftHand": ["LeftArm", "LeftForeArm", "LeftHand"] }
 // }
+// "entry" defaults to the first state. A transition fires when all its "when" conditions
+// hold and, with "atEnd" (= "exitTime": 1) or "exitTime" (a fraction of the length), once
+// the time spent in the state reaches that point; in a looping state that time is not
+// wrapped, so an end transition fires after the first run. The first transition that holds
+// wins; at most one fires per frame. Clip keys are [time, value], sampled linearly ("step":
+// true holds each value); a looping state's clip wraps, another's holds its last key.
+// Unknown keys, names and types are errors, reported with their JSON path.
 #include <array>
 #include <memory>
 #include <string>

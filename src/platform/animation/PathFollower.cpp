@@ -74,7 +74,7 @@ void PathFollower::start() {
     checkEnd();
 }
 
-void PathFollower::pause(float seconds) {
+void PathFollower::pauseFor(float seconds) {
     playing_ = false;
     resumeAt_ = seconds > 0 ? world().time().gameTime + seconds : -1;
 }

@@ -49,13 +49,16 @@ public:
         d.op("start", &PathFollower::start)
             .op("play", &PathFollower::play)
             .op("pause", &PathFollower::pause)
+            .op("pauseFor", &PathFollower::pauseFor)
             .op("goToSeconds", &PathFollower::goToSeconds);
     }
 
     /// Builds the path and plays it from its beginning.
     void start();
+    /// Stops playing where it is, until play() or start().
+    void pause() { pauseFor(0); }
     /// Stops playing where it is; with seconds > 0 playing resumes after that much scaled time.
-    void pause(float seconds = 0);
+    void pauseFor(float seconds);
     /// Plays on from where it is (a finished path stays at its end).
     void play();
     /// Sets the position in seconds of the full play (clamped to 0..fullDuration) at once.

@@ -257,3 +257,29 @@ TEST(AnimationAssetName, NamesThatLeaveTheContentFolderAreRefused) {
 
 } // namespace
 } // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+TEST(ShippedAnimationAssets, EveryContentAssetParses) {
+    if (!StateListenerRegistry::find("stateMachineBehavior")) {
+        StateListenerRegistry::add<TestClearFade>("stateMachineBehavior");
+    }
+    World world;
+    namespace fs = std::filesystem;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(world.scenes().contentDir() + "/animation")) {
+        std::string file = entry.path().filename().string();
+        const std::string suffix = ".anim.json";
+        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
+            continue;
+        std::string error;
+        EXPECT_TRUE(AnimationControllerAsset::check(file.substr(0, file.size() - suffix.size()), error))
+            << error;
+        ++count;
+    }
+    EXPECT_GE(count, 1);
+}
+
+} // namespace
+} // namespace bf::test

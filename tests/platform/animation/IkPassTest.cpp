@@ -130,6 +130,21 @@ TEST_F(IkPassTest, GoalFollowsAMovingObjectEveryFrame) {
     }
 }
 
+TEST_F(IkPassTest, RigBonesThatAreMissingAreReportedOnceAndSkipped) {
+    CaptureSink sink;
+    world.log().addSink(&sink);
+    ctl->setAsset(parseAsset(R"({ "format": 1, "states": [ { "name": "Stand" } ],
+      "rig": { "rightHand": ["Shoulder", "Elbow", "Hand"], "leftFoot": ["Hip", "Knee", "Foot"] } })"));
+    setter->goal = IkGoal::LeftFoot;
+    setter->position = {0, 0, 1};
+    frames(world, 3);
+    EXPECT_FALSE(ctl->hasLimb(IkGoal::LeftFoot));
+    EXPECT_TRUE(ctl->hasLimb(IkGoal::RightHand));
+    EXPECT_EQ(engineWarnings(sink), 1);
+    expectNear(handAt(), {0, 0.9f, 0}, 1e-6f);
+    world.log().removeSink(&sink);
+}
+
 TEST(TwoBoneSolver, BendsOnTheSideTheElbowAlreadyIs) {
     World world;
     SceneObject& a = world.createObject("A");

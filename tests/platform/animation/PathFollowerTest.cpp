@@ -138,7 +138,7 @@ TEST_F(PathFollowerTest, PauseHoldsThePositionUntilPlayResumes) {
 TEST_F(PathFollowerTest, TimedPauseResumesByItself) {
     auto& f = make(kLine, 1);
     frames(world, 15);
-    f.pause(0.5f);
+    f.pauseFor(0.5f);
     frames(world, 30);
     EXPECT_NEAR(at(f).x, 2.5f, 1e-4);
     frames(world, 15);
