@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "TestDirs.h"
+#include "support/TestDirs.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/Probe.h"
-#include "TestDirs.h"
+#include "support/TestDirs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
