@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/animation/AnimationAsset.h"
 #include "platform/animation/AnimationController.h"
@@ -41,6 +44,17 @@ inline std::shared_ptr<const AnimationAsset> parseAsset(const std::string& text)
     auto a = AnimationAsset::parse(text, "test.anim.json", "Test", error);
     EXPECT_TRUE(a) << error;
     return a;
+}
+
+/// A fresh folder for this process and call: ctest runs cases as parallel processes.
+inline std::string ownTempDir() {
+    static std::atomic<int> counter{0};
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("bf-anim-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
 }
 
 inline void writeFile(const std::string& path, const std::string& text) {

@@ -62,7 +62,7 @@ TEST_F(AnimationControllerTest, ShippedFadeAssetFadesTheGroupAndReplays) {
         // Stand-in until the game's listener is linked in; it does the same.
         StateListenerRegistry::add<TestClearFade>("stateMachineBehavior");
     }
-    std::string path = testing::TempDir() + "fade_scene.scene.json";
+    std::string path = ownTempDir() + "fade_scene.scene.json";
     writeFile(path, R"({ "format": 1, "name": "F", "objects": [ { "name": "Fading",
         "components": [ { "type": "FadeGroup", "fields": { "alpha": 1 } },
                         { "type": "AnimationController", "fields": { "controller": "Fade" } } ] } ] })");
@@ -196,9 +196,8 @@ class BadAssetTest : public testing::TestWithParam<BadAsset> {};
 TEST_P(BadAssetTest, SceneLoadFailsWithThePathOfTheFault) {
     World world;
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(testing::TempDir()) / "anim_bad_content";
+    fs::path dir = fs::path(ownTempDir());
     fs::create_directories(dir / "animation");
-    fs::remove(dir / "animation" / "Bad.anim.json");
     if (*GetParam().text) writeFile((dir / "animation" / "Bad.anim.json").string(), GetParam().text);
     world.scenes().setContentDir(dir.string());
     std::string scene = (dir / "bad.scene.json").string();

@@ -182,7 +182,7 @@ TEST_F(PathFollowerTest, ClosedPathReturnsToItsStartAndFacesAlong) {
 }
 
 TEST_F(PathFollowerTest, SceneFileWithPointsRootAndAnEndBinding) {
-    std::string path = testing::TempDir() + "path_scene.scene.json";
+    std::string path = ownTempDir() + "path_scene.scene.json";
     writeFile(path, R"({ "format": 1, "name": "P", "objects": [
       { "name": "GameManager", "id": "gm", "components": [ { "type": "EndCounter" } ] },
       { "name": "Points", "id": "pts", "children": [
