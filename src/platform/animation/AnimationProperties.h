@@ -8,11 +8,10 @@
 
 #include "platform/animation/AnimationAsset.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace bf {
 
-class SceneObject;
-class Component;
 struct FieldInfo;
 
 /// A bound clip track: where its sampled values go.
