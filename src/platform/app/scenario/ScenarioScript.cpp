@@ -97,7 +97,6 @@ class LineChecker {
         error_ = what;
         return false;
     }
-    std::string cmd() const { return std::string(line_.command->name); }
 
     bool word(WordKind kind, const std::string& w) {
         switch (kind) {

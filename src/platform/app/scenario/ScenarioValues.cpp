@@ -167,6 +167,7 @@ bool sameThings(const Thing& a, const Thing& b) {
         if (a.component && b.component) return a.component == b.component;
         return a.object == b.object;
     }
+    if (!a.type || !b.type) return false;
     return sameValues(a.address, *a.type, b.address, *b.type);
 }
 
@@ -389,8 +390,8 @@ std::string formatField(const void* address, const FieldType& type) {
     return "?";
 }
 
-std::string formatWordValue(const FieldType& type, const WordValue& w) {
-    const FieldValue& v = w.value;
+std::string formatWordValue(const FieldType& type, const WordValue& word) {
+    const FieldValue& v = word.value;
     switch (type.kind) {
     case FieldKind::Bool:
         return v.b ? "true" : "false";
@@ -406,7 +407,7 @@ std::string formatWordValue(const FieldType& type, const WordValue& w) {
     case FieldKind::Vec4:
     case FieldKind::Rotation:
     case FieldKind::Color:
-        return formatVector(v.vec, w.count);
+        return formatVector(v.vec, word.count);
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
         return "null";

@@ -52,7 +52,6 @@ class Walker {
         error_ = what;
         return false;
     }
-    std::string here() const { return node_.where.empty() ? "the scene root" : node_.where; }
 
     bool startAtType() {
         const TypeInfo* type = findType(path_.typeName);
