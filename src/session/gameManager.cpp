@@ -10,6 +10,7 @@
 #include "equipment/PathInputDemo.h"
 #include "frontend/LoadingCustomTime.h"
 #include "frontend/MainMenuController.h"
+#include "platform/animation/PathFollower.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -146,6 +147,20 @@ void gameManager::onFirstFrame() {
     showLevel();
     Time::setTimeScale(1);
     showAd(adLocation::GamePlay);
+    hookPathEnds();
+}
+
+void gameManager::hookPathEnds() {
+    // A path that ends stops the conveyor belt; followers that already have an end hook of
+    // their own keep it.
+    for (Component* c : world().findComponents(typeOf<PathFollower>(), true)) {
+        auto* follower = static_cast<PathFollower*>(c);
+        if (follower->loops < 0 || follower->onPathEnd) continue;
+        follower->onPathEnd = [] {
+            if (OffsetMaterial1::instance && gameManager::instance)
+                gameManager::instance->MaterailBelt();
+        };
+    }
 }
 
 void gameManager::showLevel() {

@@ -119,6 +119,7 @@ class gameManager : public Component {
     void LevelsPrefsWhenRetry();
     void GameTimer();
     void showLevel();
+    void hookPathEnds();
     void showAd(adLocation location) const;
     void loadScene(const std::string& name);
 

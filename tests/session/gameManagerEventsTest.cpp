@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 #include "ambient/OffsetMaterial1.h"
 #include "equipment/PathInputDemo.h"
+#include "platform/animation/PathFollower.h"
 #include "platform/core/Time.h"
 
 namespace bf::test {
@@ -142,6 +143,45 @@ TEST_F(GameManagerEvents, BeltStopsWhenItsPathEnds) {
     ASSERT_TRUE(OffsetMaterial1::instance);
     gm->MaterailBelt();
     EXPECT_FALSE(belt.activeSelf());
+}
+
+TEST_F(GameManagerEvents, APathThatEndsStopsTheBelt) {
+    build();
+    SceneObject& belt = world.createObject("Belt");
+    belt.addComponent<OffsetMaterial1>();
+    auto follower = [&](const char* name, int loops, SceneObject* parent) {
+        SceneObject& o = world.createObject(name, parent);
+        o.setActive(false);
+        auto& f = o.addComponent<PathFollower>();
+        f.points = {Vec3(0, 0, 0), Vec3(5, 0, 0)};
+        f.duration = 1;
+        f.loops = loops;
+        o.setActive(true);
+        return &f;
+    };
+    PathFollower* endless = follower("Endless", -1, nullptr);
+    PathFollower* once = follower("Once", 0, roots[0][1]); // in a level that is not played
+    start();
+    EXPECT_FALSE(endless->onPathEnd);
+    ASSERT_TRUE(once->onPathEnd);
+    runSeconds(2);
+    EXPECT_TRUE(belt.activeSelf()) << "the level's follower has not run yet";
+    once->goToSeconds(1);
+    EXPECT_FALSE(belt.activeSelf());
+}
+
+TEST_F(GameManagerEvents, PathEndWithoutABeltDoesNothing) {
+    build();
+    SceneObject& o = world.createObject("Once");
+    o.setActive(false);
+    auto& f = o.addComponent<PathFollower>();
+    f.points = {Vec3(0, 0, 0), Vec3(5, 0, 0)};
+    o.setActive(true);
+    start();
+    ASSERT_TRUE(f.onPathEnd);
+    runSeconds(1.5);
+    EXPECT_TRUE(f.isAtEnd());
+    EXPECT_FALSE(sink.hasEngineProblems());
 }
 
 } // namespace
