@@ -277,8 +277,8 @@ bool SceneLoader::stageTemplate(World& world, const TemplateDef& def, StagedScen
                                 std::string& error) {
     out = StagedScene{};
     out.name = def.name;
-    out.templates = def.siblings;
-    FileContext ctx(world, def.siblings);
+    out.templates = def.siblings.lock();
+    FileContext ctx(world, out.templates);
     ObjectBuilder builder(world, ctx, out);
     SceneObject* obj = builder.build(def.object, "templates." + def.name, nullptr);
     if (obj) out.roots.push_back(obj);

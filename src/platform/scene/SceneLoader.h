@@ -17,13 +17,17 @@ namespace bf {
 class World;
 class SceneObject;
 
+struct TemplateDef;
+using TemplateSet = std::map<std::string, std::shared_ptr<const TemplateDef>>;
+
 struct TemplateDef {
     std::string name;
     std::string file;
-    Json object;                                               // the template's object
-    std::shared_ptr<std::map<std::string, std::shared_ptr<const TemplateDef>>> siblings;
+    Json object; // the template's object
+    // The other templates of its file, which its fields may name. Weak, because the set
+    // owns this definition; the scene manager keeps the set of the scene in play alive.
+    std::weak_ptr<TemplateSet> siblings;
 };
-using TemplateSet = std::map<std::string, std::shared_ptr<const TemplateDef>>;
 
 /// Objects built from a file, not yet part of the world.
 struct StagedScene {

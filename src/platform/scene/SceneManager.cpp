@@ -46,8 +46,7 @@ bool SceneManager::loadFileNow(const std::string& path) {
     }
     lastError_.clear();
     world_.unloadScene();
-    templates_.clear();
-    for (auto& [name, def] : *staged.templates) templates_.push_back(def);
+    templates_ = staged.templates;
     active_ = staged.name;
     world_.adopt(std::move(staged.objects), staged.roots, nullptr);
     engineInfo("scene \"" + active_ + "\" loaded from " + path);
@@ -69,10 +68,9 @@ void SceneManager::addLoadedListener(Listener fn) {
 }
 
 std::shared_ptr<const TemplateDef> SceneManager::findTemplate(const std::string& name) const {
-    for (const auto& t : templates_) {
-        if (t->name == name) return t;
-    }
-    return nullptr;
+    if (!templates_) return nullptr;
+    auto it = templates_->find(name);
+    return it == templates_->end() ? nullptr : it->second;
 }
 
 void SceneManager::processPending() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ private:
     std::string active_;
     std::string lastError_;
     std::vector<Entry> listeners_;
-    std::vector<std::shared_ptr<const TemplateDef>> templates_;
+    std::shared_ptr<std::map<std::string, std::shared_ptr<const TemplateDef>>> templates_;
 };
 
 } // namespace bf
