@@ -192,8 +192,10 @@ void gameManager::GameTimer() {
     const float dt = Time::frameTime();
     if (gameTime > 0) {
         gameTime -= dt;
-        minutes = std::floor(gameTime / 60);
-        seconds = std::floor(gameTime - 60 * minutes);
+        // The last step may overshoot zero; the read-out stops at 00:00.
+        const float left = std::max(gameTime, 0.0f);
+        minutes = std::floor(left / 60);
+        seconds = std::floor(left - 60 * minutes);
         miliseconds += 100 * dt;
         if (gamePlayTime) {
             char text[48];

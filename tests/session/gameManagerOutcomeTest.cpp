@@ -252,6 +252,7 @@ TEST_F(GameManagerOutcome, TimedLevelFailsWhenTheClockRunsOut) {
     EXPECT_FALSE(gm->isGameOver);
     runSeconds(10);
     EXPECT_TRUE(gm->isGameOver);
+    EXPECT_EQ(gm->gamePlayTime->text.substr(0, 6), "00:00:");
     EXPECT_TRUE(dialogShown(3));
     EXPECT_FALSE(shown(gm->timeAlarm));
     runSeconds(1.1);
