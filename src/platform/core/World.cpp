@@ -340,7 +340,14 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
 // ---- frames ----
 
 void World::runPass(unsigned hook, void (Component::*fn)()) {
-    for (const TypeInfo* type : TypeRegistry::get().passOrder()) {
+    // A type first used inside a callback registers itself then; the pass walks a copy.
+    const TypeRegistry& registry = TypeRegistry::get();
+    if (passOrderVersion_ != registry.version()) {
+        passOrder_ = registry.passOrder();
+        passOrderVersion_ = registry.version();
+    }
+    for (std::size_t t = 0; t < passOrder_.size(); ++t) {
+        const TypeInfo* type = passOrder_[t];
         if (!(type->hooks & hook)) continue;
         auto idx = static_cast<std::size_t>(type->index);
         if (idx >= buckets_.size()) continue;

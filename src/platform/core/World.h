@@ -164,6 +164,8 @@ private:
     std::vector<SceneObject*> objects_;  // creation order; null where destroyed
     std::vector<SceneObject*> roots_;
     std::vector<Bucket> buckets_;        // by type index
+    std::vector<TypeInfo*> passOrder_;   // copy of the registry's, refreshed when it grows
+    std::size_t passOrderVersion_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
     std::vector<SceneObject*> graveyard_; // destroyed, freed at the end of the frame

@@ -125,6 +125,8 @@ public:
     /// Types sorted by name: the fixed order in which the frame passes visit them.
     const std::vector<TypeInfo*>& passOrder() const { return byName_; }
     TypeInfo& add(std::unique_ptr<TypeInfo> info);
+    /// Grows with every registration, so holders of a copy of passOrder() know it is stale.
+    std::size_t version() const { return types_.size(); }
 
 private:
     std::vector<TypeInfo*> types_;

@@ -74,6 +74,26 @@ TEST_F(LifecycleTest, ComponentEnabledDuringAFrameStartsInTheNext) {
     EXPECT_EQ(journal().back(), "p:frame");
 }
 
+TEST_F(LifecycleTest, ATypeFirstUsedInsideACallbackJoinsTheNextFrame) {
+    struct Fresh : Component {
+        int frames = 0;
+        void onFrame() override { ++frames; }
+    };
+    struct Spawner : Component {
+        Fresh* made = nullptr;
+        void onFrame() override {
+            if (!made) made = &world().createObject("fresh").addComponent<Fresh>();
+        }
+    };
+    auto& s = world.createObject("s").addComponent<Spawner>();
+    for (int i = 0; i < 60; ++i) world.createObject("pad").addComponent<Probe>().label = "pad";
+    world.frame();
+    ASSERT_NE(s.made, nullptr);
+    EXPECT_EQ(s.made->frames, 0);
+    world.frame();
+    EXPECT_EQ(s.made->frames, 1);
+}
+
 TEST_F(LifecycleTest, DestroyAtEndOfFrameVersusNow) {
     SceneObject& a = world.createObject("a");
     a.addComponent<Probe>().label = "a";
