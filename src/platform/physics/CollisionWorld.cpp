@@ -20,21 +20,39 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     p.desc = desc;
     p.bounds = aabbOf(desc.shape);
     p.fat = p.bounds;
-    p.leaf = tree_.insert(p.fat, id);
+    p.kind = desc.trigger ? kTrigger : kSolid;
     p.serial = nextSerial_++;
+    p.lastMove = steps_;
     p.live = true;
     p.dirty = false;
+    p.movedSinceAdd = false;
+    putInTree(p, id);
     markDirty(id);
     ++liveCount_;
-    ++addedSinceOptimize_;
+    ++kinds_[p.kind].added;
     return id;
+}
+
+void CollisionWorld::putInTree(Proxy& p, ProxyId id) {
+    p.isStatic = false;
+    p.leaf = kinds_[p.kind].tree.insert(p.fat, id);
+}
+
+void CollisionWorld::takeOut(Proxy& p) {
+    if (p.isStatic) {
+        entries_[p.staticEntry].valid = false;
+        ++stale_;
+    } else {
+        kinds_[p.kind].tree.remove(p.leaf);
+    }
+    p.isStatic = false;
+    p.leaf = AabbTree::kNull;
 }
 
 void CollisionWorld::remove(ProxyId id) {
     Proxy& p = proxies_[id];
     if (!p.live) return;
-    tree_.remove(p.leaf);
-    p.leaf = AabbTree::kNull;
+    takeOut(p);
     p.live = false;
     p.dirty = false;
     p.desc.user = nullptr;
@@ -45,27 +63,99 @@ void CollisionWorld::remove(ProxyId id) {
 void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
     Proxy& p = proxies_[id];
     glm::vec3 motion = shape.center - p.desc.shape.center;
+    Aabb bounds = aabbOf(shape);
     p.desc.shape = shape;
-    p.bounds = aabbOf(shape);
-    if (p.fat.contains(p.bounds)) return;
+    if (bounds.min != p.bounds.min || bounds.max != p.bounds.max) {
+        p.lastMove = steps_;
+        p.movedSinceAdd = true;
+    }
+    p.bounds = bounds;
+    if (p.fat.contains(p.bounds)) {
+        if (p.isStatic) entries_[p.staticEntry].shape = shape;
+        return;
+    }
     // Grow by the margin and stretch along the motion, expecting more of the same.
     Aabb fat = p.bounds.grown(margin);
-    glm::vec3 ahead = 2.0f * motion;
+    glm::vec3 ahead = 4.0f * motion;
     fat.min += glm::min(ahead, glm::vec3(0.0f));
     fat.max += glm::max(ahead, glm::vec3(0.0f));
     p.fat = fat;
-    tree_.move(p.leaf, fat);
+    if (p.isStatic) {
+        takeOut(p);
+        putInTree(p, id);
+    } else {
+        kinds_[p.kind].tree.move(p.leaf, fat);
+    }
     markDirty(id);
 }
 
 void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint32_t layer) {
-    ProxyDesc& d = proxies_[id].desc;
+    Proxy& p = proxies_[id];
+    ProxyDesc& d = p.desc;
     if (d.trigger == trigger && d.reports == reports && d.layer == layer) return;
     bool morePairs = (trigger && !d.trigger) || (reports && !d.reports);
     d.trigger = trigger;
     d.reports = reports;
     d.layer = layer;
+    std::uint8_t kind = trigger ? kTrigger : kSolid;
+    if (kind != p.kind) {
+        takeOut(p);
+        p.kind = kind;
+        putInTree(p, id);
+        morePairs = true;
+    } else if (p.isStatic) {
+        entries_[p.staticEntry].layer = layer;
+    }
     if (morePairs) markDirty(id);
+}
+
+void CollisionWorld::optimize() {
+    std::vector<StaticBvh::Item> items;
+    std::vector<StaticEntry> entries;
+    for (ProxyId id = 0; id < proxies_.size(); ++id) {
+        Proxy& p = proxies_[id];
+        if (!p.live) continue;
+        if (!p.isStatic) {
+            if (!stillEnough(p)) continue;
+            kinds_[p.kind].tree.remove(p.leaf);
+            p.leaf = AabbTree::kNull;
+            p.isStatic = true;
+        }
+        p.fat = p.bounds; // the static box is the tight one
+        auto classes = static_cast<std::uint8_t>(1u << p.kind);
+        items.push_back({p.bounds, static_cast<std::uint32_t>(entries.size()), classes});
+        const ProxyDesc& d = p.desc;
+        entries.push_back({d.shape, d.user, id, d.key, d.layer, true});
+    }
+    statics_.build(std::move(items));
+    // Entries in the hierarchy's leaf order, so a walk reads them front to back.
+    std::vector<std::uint32_t> order = statics_.renumberInLeafOrder();
+    entries_.clear();
+    entries_.reserve(order.size());
+    for (std::uint32_t old : order) {
+        entries_.push_back(entries[old]);
+        proxies_[entries[old].id].staticEntry = static_cast<std::uint32_t>(entries_.size() - 1);
+    }
+    stale_ = 0;
+    for (Kind& k : kinds_) {
+        k.added = 0;
+        k.tree.rebuild();
+    }
+}
+
+void CollisionWorld::maybeOptimize() {
+    ++steps_;
+    std::size_t added = kinds_[0].added + kinds_[1].added;
+    bool manyAdded = added > 256 && added * 4 > liveCount_;
+    bool manyStale = stale_ > 64 && stale_ * 8 > entries_.size();
+    bool manyStill = false;
+    std::size_t moving = kinds_[0].tree.leafCount() + kinds_[1].tree.leafCount();
+    if (steps_ % 64 == 0 && moving > 256) {
+        std::size_t still = 0;
+        for (const Proxy& p : proxies_) still += p.live && !p.isStatic && stillEnough(p);
+        manyStill = still > 256 && still * 4 > moving;
+    }
+    if (manyAdded || manyStale || manyStill) optimize();
 }
 
 void CollisionWorld::markDirty(ProxyId id) {
@@ -97,7 +187,9 @@ void CollisionWorld::findNewPairs() {
         Proxy& p = proxies_[id];
         if (!p.live || !p.dirty) continue;
         p.dirty = false;
-        tree_.query(p.fat, [&](std::uint32_t other) {
+        // A solid proxy pairs only with triggers.
+        unsigned kinds = p.desc.trigger ? kBothKinds : kTriggersOnly;
+        forEachNear(p.fat, kinds, [&](ProxyId other) {
             if (other == id) return true;
             const Proxy& q = proxies_[other];
             if (!interested(p.desc, q.desc) || isIgnored(p.desc.key, q.desc.key)) return true;
@@ -125,10 +217,7 @@ ContactEvent CollisionWorld::eventOf(const Pair& pair) const {
 
 void CollisionWorld::updateContacts(std::vector<ContactEvent>& leaves,
                                     std::vector<ContactEvent>& enters) {
-    if (addedSinceOptimize_ > 256 && addedSinceOptimize_ * 4 > liveCount_) {
-        tree_.rebuild();
-        addedSinceOptimize_ = 0;
-    }
+    maybeOptimize();
     findNewPairs();
     std::size_t firstLeave = leaves.size(), firstEnter = enters.size();
     std::size_t kept = 0;
@@ -169,22 +258,32 @@ bool CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDis
                              std::uint32_t mask, bool hitTriggers, RayHit& hit) const {
     bool found = false;
     std::uint32_t foundKey = 0;
-    tree_.raycast(origin, direction, maxDistance, [&](std::uint32_t id, float maxT) {
-        const Proxy& p = proxies_[id];
-        if (!(mask & (1u << p.desc.layer)) || (p.desc.trigger && !hitTriggers)) return maxT;
+    float reach = maxDistance;
+    // Keeps the nearest hit; equal distances go to the lower key, whatever the walk order.
+    auto offer = [&](ProxyId id, std::uint32_t key, void* user, const Shape& shape,
+                     float maxT) {
         RayShapeHit h;
-        if (!rayShape(origin, direction, maxT, p.desc.shape, h)) return maxT;
-        // Equal distances go to the lower key, whatever order the tree walks in.
-        if (found && h.distance == hit.distance && p.desc.key > foundKey) return maxT;
+        if (!rayShape(origin, direction, maxT, shape, h)) return maxT;
+        if (found && h.distance == hit.distance && key > foundKey) return maxT;
         found = true;
-        foundKey = p.desc.key;
-        hit.proxy = static_cast<ProxyId>(id);
-        hit.user = p.desc.user;
-        hit.point = h.point;
-        hit.normal = h.normal;
-        hit.distance = h.distance;
-        return h.distance;
-    });
+        foundKey = key;
+        hit = {id, user, h.point, h.normal, h.distance};
+        return reach = h.distance;
+    };
+    statics_.raycast(origin, direction, reach, hitTriggers ? kBothKinds : 1u << kSolid,
+                     [&](std::uint32_t entry, float maxT) {
+                         const StaticEntry& e = entries_[entry];
+                         if (!e.valid || !(mask & (1u << e.layer))) return maxT;
+                         return offer(e.id, e.key, e.user, e.shape, maxT);
+                     });
+    for (unsigned kind = 0; kind < 2; ++kind) {
+        if (kind == kTrigger && !hitTriggers) continue;
+        kinds_[kind].tree.raycast(origin, direction, reach, [&](std::uint32_t id, float maxT) {
+            const ProxyDesc& d = proxies_[id].desc;
+            if (!(mask & (1u << d.layer))) return maxT;
+            return offer(static_cast<ProxyId>(id), d.key, d.user, d.shape, maxT);
+        });
+    }
     return found;
 }
 

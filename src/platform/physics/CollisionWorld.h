@@ -2,20 +2,28 @@
 #include "platform/physics/AabbTree.h"
 #include "platform/physics/PairSet.h"
 #include "platform/physics/Shape.h"
+#include "platform/physics/StaticBvh.h"
 
 #include <cstdint>
 #include <vector>
 
-// The collision kernel: proxies (one per enabled collider) in one AABB tree, trigger
-// pairs tracked from step to step, ray casts and region queries.
+// The collision kernel: proxies (one per enabled collider), trigger pairs tracked from
+// step to step, ray casts and region queries.
 //
 // Trigger tracking must detect begin and end of overlap and report both in a
 // deterministic order. Only proxies whose box has changed (or whose flags changed) look
-// for new partners, so a step costs what moves, not what exists. A proxy starts with its
-// tight box; once it moves its box is grown by a margin and stretched along its motion,
-// so small moves leave the tree alone. Candidate pairs live in a cache until their boxes
-// part; each step every cached pair gets an exact test and its touching state is
-// compared with the last step's. A removed proxy leaves its pairs without a report.
+// for new partners, so a step costs what moves, not what exists. A moving proxy's box is
+// grown by a margin and stretched along its motion, so small moves leave the structures
+// alone. Candidate pairs live in a cache until their boxes part; each step every cached
+// pair gets an exact test and its touching state is compared with the last step's. A
+// removed proxy leaves its pairs without a report.
+//
+// Proxies live in a dynamic AABB tree while they move, and in a static hierarchy, built
+// for walking speed, while they stand still (new proxies start there). A static proxy that
+// moves goes to a tree; the hierarchy is rebuilt when enough of it has gone stale or
+// enough still proxies have gathered in the trees. Solid and trigger proxies are told
+// apart everywhere (one tree each, a kind bit on every static subtree), because a solid
+// proxy only ever pairs with a trigger: its search skips every other solid.
 
 namespace bf::phys {
 
@@ -55,7 +63,7 @@ struct RayHit {
 class CollisionWorld {
 public:
     /// Extra room around a moving proxy's box before the tree needs an update.
-    float margin = 0.1f;
+    float margin = 0.2f;
 
     /// Adds a proxy; it finds its partners at the next updateContacts().
     ProxyId add(const ProxyDesc& desc);
@@ -90,24 +98,47 @@ public:
     /// false to stop. The world must not be changed from inside visit.
     template <class F>
     void queryAabb(const Aabb& box, F&& visit) const {
-        tree_.query(box, [&](std::uint32_t id) {
-            return proxies_[id].bounds.overlaps(box) ? visit(static_cast<ProxyId>(id)) : true;
+        forEachNear(box, kBothKinds, [&](ProxyId id) {
+            return proxies_[id].bounds.overlaps(box) ? visit(id) : true;
         });
     }
 
-    /// Lays the tree out again for query speed (done by itself after many additions).
-    void optimize() { tree_.rebuild(); }
+    /// Moves still proxies into the static hierarchies and lays the trees out again (done by
+    /// itself after many additions, and from time to time as proxies come to rest).
+    void optimize();
 
 private:
     struct Proxy {
         ProxyDesc desc;
         Aabb bounds; // tight
-        Aabb fat;    // in the tree
-        std::int32_t leaf = AabbTree::kNull;
+        Aabb fat;    // in the tree, or the static box
+        std::int32_t leaf = AabbTree::kNull; // in the tree; kNull while static
         std::uint32_t serial = 0; // tells a reused slot from the proxy a pair was made with
+        std::uint64_t lastMove = 0; // step count when its box last changed
         bool live = false;
         bool dirty = false;
+        bool isStatic = false;
+        bool movedSinceAdd = false;
+        std::uint8_t kind = 0;         // kSolid or kTrigger: which tree holds it
+        std::uint32_t staticEntry = 0; // while static
     };
+    // What walks of the static hierarchy need of a static proxy, kept beside each other in
+    // the hierarchy's leaf order so a walk does not touch the proxies themselves.
+    struct StaticEntry {
+        Shape shape;
+        void* user;
+        ProxyId id;
+        std::uint32_t key;
+        std::uint32_t layer;
+        bool valid; // still static and live
+    };
+    // The moving proxies of one kind.
+    struct Kind {
+        AabbTree tree;
+        std::size_t added = 0; // since the last optimisation
+    };
+    static constexpr unsigned kSolid = 0, kTrigger = 1;
+    static constexpr unsigned kBothKinds = 3, kTriggersOnly = 2;
     struct Pair {
         ProxyId a, b;
         std::uint32_t serialA, serialB;
@@ -122,6 +153,28 @@ private:
     }
     void markDirty(ProxyId id);
     void findNewPairs();
+    void takeOut(Proxy& p);                 // from its kind's structures
+    void putInTree(Proxy& p, ProxyId id);   // into its kind's tree, with its fat box
+    bool stillEnough(const Proxy& p) const {
+        return !p.movedSinceAdd || steps_ - p.lastMove >= kStillSteps;
+    }
+    void maybeOptimize();
+    // Every live proxy of the kinds in `kinds` (bits) whose tree or static box overlaps
+    // `box`; visit returns false to stop.
+    template <class F>
+    void forEachNear(const Aabb& box, unsigned kinds, F&& visit) const {
+        bool more = true;
+        for (unsigned kind = 0; kind < 2 && more; ++kind) {
+            if (!(kinds & (1u << kind))) continue;
+            kinds_[kind].tree.query(box, [&](std::uint32_t id) {
+                return more = visit(static_cast<ProxyId>(id));
+            });
+        }
+        if (!more) return;
+        statics_.query(box, kinds, [&](std::uint32_t entry) {
+            return !entries_[entry].valid || visit(entries_[entry].id);
+        });
+    }
     ContactEvent eventOf(const Pair& p) const;
 
     std::vector<Proxy> proxies_;
@@ -130,10 +183,14 @@ private:
     std::vector<Pair> pairs_;
     PairSet pairKeys_; // serial pairs present in pairs_
     PairSet ignored_;  // key pairs
-    AabbTree tree_;
+    Kind kinds_[2]; // solid, trigger
+    StaticBvh statics_;
+    std::vector<StaticEntry> entries_; // by static item
+    std::size_t stale_ = 0;            // entries no longer valid
     std::uint32_t nextSerial_ = 1;
     std::size_t liveCount_ = 0;
-    std::size_t addedSinceOptimize_ = 0;
+    std::uint64_t steps_ = 0;
+    static constexpr std::uint64_t kStillSteps = 32; // steps unmoved before a proxy is still
 };
 
 } // namespace bf::phys

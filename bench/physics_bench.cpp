@@ -1,0 +1,423 @@
+// Physics: trigger steps, ray casts and capsule moves, each measured on our kernel and on
+// Bullet (btDbvtBroadphase, its narrow phase and rayTest) over the same scene.
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CapsuleController.h"
+#include "platform/physics/CapsuleMotion.h"
+#include "platform/physics/CollisionWorld.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace bf {
+namespace {
+
+using phys::Shape;
+using phys::ShapeKind;
+
+// ---- the shared scene ----
+
+constexpr float kExtent = 100.0f; // the scene spans -100..100 in x and z
+constexpr float kHeight = 20.0f;  // and 0..20 in y
+constexpr float kStep = 0.02f;
+
+struct Thing {
+    Shape shape;
+    glm::quat rotation{1, 0, 0, 0};
+    bool trigger = false;
+    bool mover = false;
+    glm::vec3 velocity{0.0f};
+};
+
+Shape makeShape(int kind, glm::vec3 c, glm::quat q, std::mt19937& rng) {
+    std::uniform_real_distribution<float> size(0.25f, 1.25f);
+    switch (kind) {
+    case 0:
+        return Shape::box(c, {size(rng), size(rng), size(rng)}, q);
+    case 1:
+        return Shape::sphere(c, size(rng));
+    default: {
+        float r = 0.5f * size(rng);
+        return Shape::capsule(c, q * glm::vec3(0, 1, 0), r, 2.0f * r + 2.0f * size(rng));
+    }
+    }
+}
+
+// 10k static colliders (30% triggers) and 2k movers (20% triggers) with velocities.
+std::vector<Thing> makeScene(int statics, int movers, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> xz(-kExtent, kExtent), y(0.0f, kHeight), u(0, 1);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    std::vector<Thing> things;
+    for (int i = 0; i < statics + movers; ++i) {
+        Thing t;
+        t.mover = i >= statics;
+        t.trigger = u(rng) < (t.mover ? 0.2f : 0.3f);
+        t.rotation = glm::normalize(glm::quat(n(rng), n(rng), n(rng), n(rng)));
+        t.shape = makeShape(i % 3, {xz(rng), y(rng), xz(rng)}, t.rotation, rng);
+        if (t.mover) {
+            glm::vec3 dir = glm::normalize(glm::vec3(n(rng), 0.3f * n(rng), n(rng)));
+            t.velocity = dir * (3.0f + 5.0f * u(rng));
+        }
+        things.push_back(t);
+    }
+    return things;
+}
+
+// Straight motion, bouncing off the scene's bounds.
+void advance(Thing& t) {
+    glm::vec3 c = t.shape.center + t.velocity * kStep;
+    for (int a = 0; a < 3; ++a) {
+        float lo = a == 1 ? 0.0f : -kExtent, hi = a == 1 ? kHeight : kExtent;
+        if (c[a] < lo || c[a] > hi) t.velocity[a] = -t.velocity[a];
+    }
+    t.shape = t.shape.translated(t.velocity * kStep);
+}
+
+// ---- Bullet's side of the scene ----
+
+// Pair filters that let Bullet's broad phase keep only the pairs we track: one trigger,
+// one mover. Groups: static solid, static trigger, mover solid, mover trigger.
+constexpr int kStaticSolid = 1, kStaticTrigger = 2, kMoverSolid = 4, kMoverTrigger = 8;
+int groupOf(const Thing& t) {
+    return t.mover ? (t.trigger ? kMoverTrigger : kMoverSolid)
+                   : (t.trigger ? kStaticTrigger : kStaticSolid);
+}
+int maskOf(int group) {
+    switch (group) {
+    case kStaticSolid: return kMoverTrigger;
+    case kStaticTrigger: return kMoverSolid | kMoverTrigger;
+    case kMoverSolid: return kStaticTrigger | kMoverTrigger;
+    default: return kStaticSolid | kStaticTrigger | kMoverSolid | kMoverTrigger;
+    }
+}
+
+class BulletScene {
+public:
+    // With trigger filters the broad phase keeps only the pairs we track; without, every
+    // object is in the default group (as ray tests expect).
+    BulletScene(const std::vector<Thing>& things, bool triggerFilters)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+        world_.setForceUpdateAllAabbs(false);
+        for (const Thing& t : things) {
+            std::unique_ptr<btCollisionShape> shape;
+            const Shape& s = t.shape;
+            if (s.kind == ShapeKind::Box) {
+                shape = std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
+                shape->setMargin(0.0f);
+            } else if (s.kind == ShapeKind::Sphere) {
+                shape = std::make_unique<btSphereShape>(s.radius);
+            } else {
+                shape = std::make_unique<btCapsuleShape>(s.radius, glm::length(s.b - s.a));
+            }
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shape.get());
+            object->setWorldTransform(transformOf(t));
+            if (!t.mover) object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            if (t.trigger) object->setCollisionFlags(object->getCollisionFlags() |
+                                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (triggerFilters) {
+                int group = groupOf(t);
+                world_.addCollisionObject(object.get(), group, maskOf(group));
+            } else {
+                world_.addCollisionObject(object.get());
+            }
+            shapes_.push_back(std::move(shape));
+            objects_.push_back(std::move(object));
+        }
+        world_.performDiscreteCollisionDetection();
+    }
+    ~BulletScene() {
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+    }
+    static btTransform transformOf(const Thing& t) {
+        const glm::quat& q = t.rotation;
+        glm::vec3 c = t.shape.center;
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(c.x, c.y, c.z));
+    }
+    void place(std::size_t i, const Thing& t) { objects_[i]->setWorldTransform(transformOf(t)); }
+    void step() { world_.performDiscreteCollisionDetection(); }
+    int manifolds() { return dispatcher_.getNumManifolds(); }
+    btCollisionWorld& world() { return world_; }
+
+private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+};
+
+// ---- trigger steps ----
+
+void BM_Physics_TriggerStep_Ours(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 2000, 1);
+    phys::CollisionWorld world;
+    std::vector<phys::ProxyId> ids;
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        phys::ProxyDesc d;
+        d.shape = things[i].shape;
+        d.key = d.owner = static_cast<std::uint32_t>(i + 1);
+        d.trigger = things[i].trigger;
+        d.reports = things[i].mover;
+        ids.push_back(world.add(d));
+    }
+    std::vector<phys::ContactEvent> leaves, enters;
+    world.updateContacts(leaves, enters);
+    std::size_t events = 0, steps = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 10000; i < things.size(); ++i) {
+            advance(things[i]);
+            world.setShape(ids[i], things[i].shape);
+        }
+        leaves.clear();
+        enters.clear();
+        world.updateContacts(leaves, enters);
+        events += leaves.size() + enters.size();
+        ++steps;
+    }
+    state.counters["tracked_pairs"] = static_cast<double>(world.pairCount());
+    state.counters["reports_per_step"] = static_cast<double>(events) / static_cast<double>(steps);
+}
+BENCHMARK(BM_Physics_TriggerStep_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_Physics_TriggerStep_Bullet(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 2000, 1);
+    BulletScene bullet(things, true);
+    for (auto _ : state) {
+        for (std::size_t i = 10000; i < things.size(); ++i) {
+            advance(things[i]);
+            bullet.place(i, things[i]);
+        }
+        bullet.step();
+    }
+    state.counters["manifolds"] = bullet.manifolds();
+}
+BENCHMARK(BM_Physics_TriggerStep_Bullet)->Unit(benchmark::kMillisecond);
+
+// The same step through the engine: scene objects with kinematic bodies, colliders synced
+// from transforms, reports delivered to components.
+void BM_Physics_TriggerStep_Engine(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 2000, 1);
+    World w;
+    std::vector<SceneObject*> movers;
+    for (const Thing& t : things) {
+        SceneObject& o = w.createObject("o");
+        o.transform().setPositionAndRotation(t.shape.center, t.rotation);
+        Collider* c = nullptr;
+        if (t.shape.kind == ShapeKind::Sphere) {
+            auto& s = o.addComponent<SphereCollider>();
+            s.radius = t.shape.radius;
+            c = &s;
+        } else if (t.shape.kind == ShapeKind::Capsule) {
+            auto& k = o.addComponent<CapsuleCollider>();
+            k.radius = t.shape.radius;
+            k.height = glm::length(t.shape.b - t.shape.a) + 2.0f * t.shape.radius;
+            c = &k;
+        } else {
+            auto& b = o.addComponent<BoxCollider>();
+            b.size = 2.0f * t.shape.halfExtents;
+            c = &b;
+        }
+        c->isTrigger = t.trigger;
+        if (t.mover) {
+            o.addComponent<PhysicsBody>();
+            movers.push_back(&o);
+        }
+    }
+    PhysicsWorld& p = w.service<PhysicsWorld>();
+    p.physicsStep();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            Thing& t = things[10000 + i];
+            advance(t);
+            movers[i]->transform().setPosition(t.shape.center);
+        }
+        p.physicsStep();
+    }
+}
+BENCHMARK(BM_Physics_TriggerStep_Engine)->Unit(benchmark::kMillisecond);
+
+// ---- ray casts ----
+
+struct Ray {
+    glm::vec3 from, dir;
+    float length;
+};
+
+std::vector<Ray> makeRays(std::size_t count) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> xz(-kExtent, kExtent), y(0.0f, kHeight), len(5, 25);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    std::vector<Ray> rays;
+    for (std::size_t i = 0; i < count; ++i)
+        rays.push_back({{xz(rng), y(rng), xz(rng)},
+                        glm::normalize(glm::vec3(n(rng), 0.5f * n(rng), n(rng))), len(rng)});
+    return rays;
+}
+
+void BM_Physics_Raycast_Ours(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 0, 2);
+    phys::CollisionWorld world;
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        phys::ProxyDesc d;
+        d.shape = things[i].shape;
+        d.key = d.owner = static_cast<std::uint32_t>(i + 1);
+        d.trigger = things[i].trigger;
+        d.layer = i % 16 == 0 ? 2 : 0;
+        world.add(d);
+    }
+    world.optimize();
+    std::vector<Ray> rays = makeRays(4096);
+    std::size_t hits = 0, i = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ & 4095];
+        phys::RayHit hit;
+        hits += world.raycast(r.from, r.dir, r.length, PhysicsWorld::kDefaultRaycastLayers, true, hit);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Physics_Raycast_Ours);
+
+void BM_Physics_Raycast_Bullet(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 0, 2);
+    BulletScene bullet(things, false);
+    std::vector<Ray> rays = makeRays(4096);
+    std::size_t hits = 0, i = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ & 4095];
+        btVector3 from(r.from.x, r.from.y, r.from.z);
+        glm::vec3 e = r.from + r.dir * r.length;
+        btVector3 to(e.x, e.y, e.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        bullet.world().rayTest(from, to, cb);
+        hits += cb.hasHit();
+        benchmark::DoNotOptimize(cb.m_closestHitFraction);
+    }
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Physics_Raycast_Bullet);
+
+// ---- capsule moves ----
+
+// A yard of walls, low steps, ramps (some too steep) and thin posts on a floor, and
+// capsules walking through it, turning every second.
+void BM_Physics_CapsuleMove(benchmark::State& state) {
+    phys::CollisionWorld world;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> xz(-25.0f, 25.0f), u(0.0f, 1.0f);
+    std::uint32_t key = 1;
+    auto add = [&](Shape s) {
+        phys::ProxyDesc d;
+        d.shape = s;
+        d.key = d.owner = key++;
+        world.add(d);
+    };
+    add(Shape::box({0, -0.5f, 0}, {30, 0.5f, 30}, glm::quat(1, 0, 0, 0)));
+    for (int i = 0; i < 300; ++i) {
+        glm::vec3 at(xz(rng), 0, xz(rng));
+        glm::quat yaw = glm::angleAxis(6.2831853f * u(rng), glm::vec3(0, 1, 0));
+        switch (i % 4) {
+        case 0: // wall
+            add(Shape::box(at + glm::vec3(0, 1.5f, 0), {2.0f, 1.5f, 0.2f}, yaw));
+            break;
+        case 1: // step
+            add(Shape::box(at + glm::vec3(0, 0.1f, 0), {1.0f, 0.1f + 0.1f * u(rng), 1.0f}, yaw));
+            break;
+        case 2: { // ramp, 15 to 60 degrees
+            glm::quat tilt = glm::angleAxis(glm::radians(15.0f + 45.0f * u(rng)), glm::vec3(0, 0, 1));
+            add(Shape::box(at, {2.0f, 0.3f, 1.0f}, yaw * tilt));
+            break;
+        }
+        default: // post
+            add(Shape::capsule(at + glm::vec3(0, 1, 0), glm::vec3(0, 1, 0), 0.15f, 2.0f));
+        }
+    }
+    world.optimize();
+    struct Walker {
+        glm::vec3 center;
+        glm::vec3 velocity;
+        float fall = 0;
+        bool grounded = false;
+    };
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 16; ++i) walkers.push_back({{xz(rng), 1.5f, xz(rng)}, {}, 0, false});
+    phys::CapsuleMoveSettings settings;
+    std::vector<phys::CapsuleContact> contacts;
+    std::size_t moves = 0;
+    const float dt = 1.0f / 60.0f;
+    for (auto _ : state) {
+        Walker& w = walkers[moves % walkers.size()];
+        if (moves % (walkers.size() * 60) < walkers.size()) {
+            float a = 6.2831853f * u(rng);
+            w.velocity = glm::vec3(std::cos(a), 0, std::sin(a)) * 6.0f;
+        }
+        w.fall = w.grounded ? -20.0f * dt : w.fall - 20.0f * dt;
+        contacts.clear();
+        phys::CapsuleSelf self{0, 0, w.grounded};
+        phys::CapsuleMoveResult r = phys::moveCapsule(
+            world, w.center, (w.velocity + glm::vec3(0, w.fall, 0)) * dt, settings, self, contacts);
+        w.center = r.center;
+        w.grounded = r.grounded;
+        if (std::abs(w.center.x) > 24 || std::abs(w.center.z) > 24) w.velocity = -w.velocity;
+        ++moves;
+    }
+}
+BENCHMARK(BM_Physics_CapsuleMove);
+
+// ---- determinism ----
+
+std::uint64_t hashRun(unsigned seed) {
+    std::vector<Thing> things = makeScene(3000, 600, seed);
+    phys::CollisionWorld world;
+    std::vector<phys::ProxyId> ids;
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        phys::ProxyDesc d;
+        d.shape = things[i].shape;
+        d.key = d.owner = static_cast<std::uint32_t>(i + 1);
+        d.trigger = things[i].trigger;
+        d.reports = things[i].mover;
+        ids.push_back(world.add(d));
+    }
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    std::vector<phys::ContactEvent> leaves, enters;
+    for (int step = 0; step < 100; ++step) {
+        for (std::size_t i = 3000; i < things.size(); ++i) {
+            advance(things[i]);
+            world.setShape(ids[i], things[i].shape);
+        }
+        leaves.clear();
+        enters.clear();
+        world.updateContacts(leaves, enters);
+        for (const auto& e : leaves) mix((std::uint64_t(e.keyA) << 32) | e.keyB);
+        for (const auto& e : enters) mix((std::uint64_t(e.keyB) << 32) | e.keyA);
+    }
+    for (const Thing& t : things) {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &t.shape.center, sizeof bits);
+        for (std::uint32_t b : bits) mix(b);
+    }
+    return h;
+}
+
+void BM_Physics_DeterministicRun(benchmark::State& state) {
+    bool same = true;
+    for (auto _ : state) same = same && hashRun(9) == hashRun(9);
+    state.counters["same_hash"] = same ? 1 : 0;
+}
+BENCHMARK(BM_Physics_DeterministicRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace bf

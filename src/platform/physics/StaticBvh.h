@@ -1,0 +1,164 @@
+#pragma once
+#include "platform/physics/AabbTree.h"
+#include "platform/physics/Shape.h"
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+// A bounding-volume hierarchy built once over boxes that do not move, laid out for walking
+// speed. A binary tree is built top-down by the surface-area heuristic, then collapsed so
+// each node holds up to four children's boxes side by side (half the levels to walk, all
+// four tested in one pass over two cache lines), with nodes in depth-first order. A walk
+// is bound by memory latency and branch misses, so it pushes children without branches or
+// sorting and prefetches the nodes it will visit. It cannot change after build(); the
+// collision world rebuilds it when enough of its entries have gone stale.
+
+namespace bf::phys {
+
+
+class StaticBvh {
+public:
+    struct Item {
+        Aabb box;
+        std::uint32_t user;
+        std::uint8_t classes = 1; // bits the walks can filter on (solid, trigger...)
+    };
+
+    /// Replaces the contents by these items.
+    void build(std::vector<Item> items);
+    void clear();
+    std::size_t size() const { return users_.size(); }
+    /// Returns the items' user values in depth-first leaf order and renumbers the items
+    /// 0, 1, 2... in that order, so callers can lay out their per-item data to match.
+    std::vector<std::uint32_t> renumberInLeafOrder();
+
+    /// Calls visit(user) for every item whose box overlaps `box` and whose classes meet the
+    /// filter; visit returns false to stop.
+    template <class F>
+    void query(const Aabb& box, unsigned classes, F&& visit) const;
+
+    /// Calls visit(user, maxT) for items whose boxes the ray enters within maxT and whose
+    /// classes meet the filter, in no set order; visit returns the new maxT, negative to stop.
+    template <class F>
+    void raycast(glm::vec3 origin, glm::vec3 direction, float maxT, unsigned classes,
+                 F&& visit) const;
+
+private:
+    static constexpr int kWidth = 4;
+    static constexpr std::int32_t kUnused = INT32_MIN;
+    // Child k's box is mn[axis][k]..mx[axis][k]. A child reference >= 0 is a node index,
+    // < 0 is ~item index; unused slots hold kUnused and come after the used ones.
+    struct alignas(64) Node {
+        float mn[3][kWidth];
+        float mx[3][kWidth];
+        std::int32_t child[kWidth];
+        std::uint8_t classes[kWidth]; // of everything below each child; 0 when unused
+    };
+    // The binary tree of the build, before it is collapsed.
+    struct BinaryNode {
+        Aabb box;
+        std::int32_t left = -1, right = -1; // -1 for a leaf
+        std::int32_t item = -1;
+        std::uint8_t classes = 0;
+    };
+
+    std::int32_t buildBinary(Item* items, int count, int depth);
+    std::int32_t collapse(std::int32_t binary);
+    void fill(Node& n, const std::int32_t* kids, int count);
+    Aabb childBox(const Node& n, int k) const;
+
+    std::vector<BinaryNode> binary_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> users_; // by item index
+    std::int32_t root_ = -1;           // node index, or ~0 for a single item
+    Aabb rootBox_;
+    std::uint8_t rootClasses_ = 0;
+    mutable std::vector<std::int32_t> stack_;
+};
+
+inline Aabb StaticBvh::childBox(const Node& n, int k) const {
+    return {{n.mn[0][k], n.mn[1][k], n.mn[2][k]}, {n.mx[0][k], n.mx[1][k], n.mx[2][k]}};
+}
+
+template <class F>
+void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
+    if (users_.empty() || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
+    if (root_ < 0) {
+        visit(users_[~root_]);
+        return;
+    }
+    stack_.clear();
+    stack_.push_back(root_);
+    while (!stack_.empty()) {
+        const Node& n = nodes_[stack_.back()];
+        stack_.pop_back();
+        for (int k = 0; k < kWidth && n.child[k] != kUnused; ++k) {
+            if (!(n.classes[k] & classes) || !childBox(n, k).overlaps(b)) continue;
+            std::int32_t c = n.child[k];
+            if (c >= 0) {
+                stack_.push_back(c);
+            } else if (!visit(users_[~c])) {
+                return;
+            }
+        }
+    }
+}
+
+template <class F>
+void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned classes,
+                       F&& visit) const {
+    if (users_.empty() || !(rootClasses_ & classes)) return;
+    auto reciprocal = [](float d) {
+        if (std::abs(d) < 1e-20f) d = d < 0.0f ? -1e-20f : 1e-20f;
+        return 1.0f / d;
+    };
+    glm::vec3 inv(reciprocal(direction.x), reciprocal(direction.y), reciprocal(direction.z));
+    if (detail::rayBoxEntry(rootBox_, o, inv, maxT) < 0.0f) return;
+    if (root_ < 0) {
+        visit(users_[~root_], maxT);
+        return;
+    }
+    struct Entry {
+        std::int32_t ref;
+        float t;
+    };
+    Entry stack[3 * 64 + 1]; // three pending siblings a level; the build caps the depth
+    int top = 0;
+    stack[top++] = {root_, 0.0f};
+    while (top > 0) {
+        Entry e = stack[--top];
+        if (e.t > maxT) continue;
+        if (e.ref < 0) {
+            maxT = visit(users_[~e.ref], maxT);
+            if (maxT < 0.0f) return;
+            continue;
+        }
+        const Node& n = nodes_[e.ref];
+        // Slab distances as base + q * step per axis, one multiply-add per side.
+        // (Named components: glm's operator[] is a switch under GLM_FORCE_XYZW_ONLY.)
+        float t[kWidth];
+        for (int k = 0; k < kWidth; ++k) {
+            float x1 = (n.mn[0][k] - o.x) * inv.x, x2 = (n.mx[0][k] - o.x) * inv.x;
+            float y1 = (n.mn[1][k] - o.y) * inv.y, y2 = (n.mx[1][k] - o.y) * inv.y;
+            float z1 = (n.mn[2][k] - o.z) * inv.z, z2 = (n.mx[2][k] - o.z) * inv.z;
+            float tmin = std::max(std::max(std::min(x1, x2), std::min(y1, y2)),
+                                  std::max(std::min(z1, z2), 0.0f));
+            float tmax = std::min(std::min(std::max(x1, x2), std::max(y1, y2)),
+                                  std::min(std::max(z1, z2), maxT));
+            t[k] = tmin <= tmax ? tmin : -1.0f;
+        }
+        // Pushed without branches and unsorted: with few leaves on a ray the order saves
+        // less than the mispredicted branches of sorting would cost.
+        for (int k = 0; k < kWidth; ++k) {
+            stack[top] = {n.child[k], t[k]};
+            const char* next = reinterpret_cast<const char*>(
+                &nodes_[static_cast<std::size_t>(std::max(n.child[k], 0))]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            top += (t[k] >= 0.0f) & ((n.classes[k] & classes) != 0);
+        }
+    }
+}
+
+} // namespace bf::phys

@@ -1,0 +1,190 @@
+#include "platform/physics/CollisionWorld.h"
+#include "platform/physics/Narrowphase.h"
+#include "platform/physics/RayTests.h"
+#include "platform/physics/StaticBvh.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+using namespace bf::phys;
+
+namespace {
+
+Shape randomShape(std::mt19937& rng, float spread) {
+    std::uniform_real_distribution<float> pos(-spread, spread), size(0.2f, 1.2f);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    glm::vec3 c(pos(rng), pos(rng) * 0.3f, pos(rng));
+    glm::quat q = glm::normalize(glm::quat(n(rng), n(rng), n(rng), n(rng)));
+    switch (rng() % 3) {
+    case 0:
+        return Shape::box(c, {size(rng), size(rng), size(rng)}, q);
+    case 1:
+        return Shape::sphere(c, size(rng));
+    default:
+        return Shape::capsule(c, q * glm::vec3(0, 1, 0), 0.4f * size(rng), 2.0f * size(rng) + 0.5f);
+    }
+}
+
+struct Mirror {
+    ProxyDesc desc;
+    ProxyId id;
+};
+
+bool interesting(const ProxyDesc& a, const ProxyDesc& b) {
+    return (a.trigger || b.trigger) && (a.reports || b.reports) && a.owner != b.owner;
+}
+
+} // namespace
+
+// Random churn (adds, removes, moves, flag changes, rebuilds of the static hierarchy):
+// the reported enters and leaves always add up to exactly the overlapping pairs of interest.
+TEST(CollisionWorld, ReportsTrackTheTruthThroughChurn) {
+    std::mt19937 rng(42);
+    CollisionWorld world;
+    std::map<std::uint32_t, Mirror> live; // by key
+    std::set<std::pair<std::uint32_t, std::uint32_t>> touching;
+    std::uint32_t nextKey = 1;
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int step = 0; step < 250; ++step) {
+        int changes = 1 + static_cast<int>(rng() % 12);
+        for (int c = 0; c < changes; ++c) {
+            float r = u(rng);
+            if ((r < 0.35f && live.size() < 250) || live.size() < 30) {
+                ProxyDesc d;
+                d.shape = randomShape(rng, 12.0f);
+                d.key = nextKey++;
+                d.owner = d.key % 7 == 0 ? d.key - 1 : d.key; // some share an object
+                d.trigger = u(rng) < 0.4f;
+                d.reports = u(rng) < 0.5f;
+                d.layer = static_cast<std::uint32_t>(rng() % 4);
+                live[d.key] = {d, world.add(d)};
+            } else if (r < 0.5f) {
+                auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+                world.remove(it->second.id);
+                for (auto t = touching.begin(); t != touching.end();)
+                    t = (t->first == it->first || t->second == it->first) ? touching.erase(t) : ++t;
+                live.erase(it);
+            } else if (r < 0.9f) {
+                auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+                glm::vec3 move(u(rng) - 0.5f, 0.0f, u(rng) - 0.5f);
+                it->second.desc.shape = it->second.desc.shape.translated(move * 2.0f);
+                world.setShape(it->second.id, it->second.desc.shape);
+            } else {
+                auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+                ProxyDesc& d = it->second.desc;
+                d.trigger = u(rng) < 0.4f;
+                d.reports = u(rng) < 0.5f;
+                world.setFlags(it->second.id, d.trigger, d.reports, d.layer);
+            }
+        }
+        if (step % 50 == 25) world.optimize();
+        std::vector<ContactEvent> leaves, enters;
+        world.updateContacts(leaves, enters);
+        for (const ContactEvent& e : leaves) ASSERT_EQ(touching.erase({e.keyA, e.keyB}), 1u);
+        for (const ContactEvent& e : enters) ASSERT_TRUE(touching.insert({e.keyA, e.keyB}).second);
+        for (std::size_t i = 1; i < enters.size(); ++i)
+            ASSERT_LT(std::make_pair(enters[i - 1].keyA, enters[i - 1].keyB),
+                      std::make_pair(enters[i].keyA, enters[i].keyB));
+
+        std::set<std::pair<std::uint32_t, std::uint32_t>> truth;
+        for (auto a = live.begin(); a != live.end(); ++a)
+            for (auto b = std::next(a); b != live.end(); ++b)
+                if (interesting(a->second.desc, b->second.desc) &&
+                    overlaps(a->second.desc.shape, b->second.desc.shape))
+                    truth.insert({a->first, b->first});
+        ASSERT_EQ(touching, truth) << "step " << step;
+    }
+}
+
+TEST(CollisionWorld, RaysFindTheNearestOfStaticAndMovingProxies) {
+    std::mt19937 rng(8);
+    CollisionWorld world;
+    std::vector<ProxyDesc> descs;
+    std::vector<ProxyId> ids;
+    for (std::uint32_t i = 0; i < 600; ++i) {
+        ProxyDesc d;
+        d.shape = randomShape(rng, 15.0f);
+        d.key = d.owner = i + 1;
+        d.trigger = i % 5 == 0;
+        d.layer = i % 3;
+        descs.push_back(d);
+        ids.push_back(world.add(d));
+    }
+    world.optimize(); // all static now
+    for (std::size_t i = 0; i < descs.size(); i += 4) { // a quarter moves into the trees
+        descs[i].shape = descs[i].shape.translated({0.5f, 0, 0.5f});
+        world.setShape(ids[i], descs[i].shape);
+    }
+    std::uniform_real_distribution<float> pos(-18.0f, 18.0f);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    for (int r = 0; r < 2000; ++r) {
+        glm::vec3 from(pos(rng), pos(rng) * 0.3f, pos(rng));
+        glm::vec3 dir = glm::normalize(glm::vec3(n(rng), 0.3f * n(rng), n(rng)));
+        std::uint32_t mask = r % 3 == 0 ? ~0u : 0b101u;
+        bool triggers = r % 2 == 0;
+        RayHit hit;
+        bool got = world.raycast(from, dir, 20.0f, mask, triggers, hit);
+        float best = 20.0f;
+        std::uint32_t bestKey = 0;
+        for (const ProxyDesc& d : descs) {
+            if (!(mask & (1u << d.layer)) || (d.trigger && !triggers)) continue;
+            RayShapeHit h;
+            if (rayShape(from, dir, best, d.shape, h) &&
+                (h.distance < best || (h.distance == best && d.key < bestKey))) {
+                best = h.distance;
+                bestKey = d.key;
+            }
+        }
+        ASSERT_EQ(got, bestKey != 0) << "ray " << r;
+        if (got) {
+            EXPECT_EQ(world.desc(hit.proxy).key, bestKey) << "ray " << r;
+            EXPECT_EQ(hit.distance, best);
+        }
+    }
+}
+
+TEST(StaticBvh, QueriesAndRaysWithClassFilters) {
+    std::mt19937 rng(3);
+    std::vector<StaticBvh::Item> items;
+    std::vector<Aabb> boxes;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        Aabb b = aabbOf(randomShape(rng, 40.0f));
+        boxes.push_back(b);
+        items.push_back({b, i, static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1)});
+    }
+    StaticBvh bvh;
+    bvh.build(items);
+    std::vector<std::uint32_t> order = bvh.renumberInLeafOrder();
+    ASSERT_EQ(order.size(), items.size());
+    std::uniform_real_distribution<float> pos(-45.0f, 45.0f);
+    for (int q = 0; q < 300; ++q) {
+        glm::vec3 c(pos(rng), pos(rng) * 0.3f, pos(rng));
+        Aabb probe{c - glm::vec3(3.0f), c + glm::vec3(3.0f)};
+        unsigned classes = 1u + static_cast<unsigned>(q % 3);
+        std::set<std::uint32_t> got, expected;
+        bvh.query(probe, classes, [&](std::uint32_t item) {
+            got.insert(order[item]);
+            return true;
+        });
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].overlaps(probe) && (items[i].classes & classes)) expected.insert(i);
+        ASSERT_EQ(got, expected) << "query " << q;
+
+        glm::vec3 dir = glm::normalize(glm::vec3(pos(rng), pos(rng) * 0.1f, pos(rng)));
+        std::set<std::uint32_t> walked;
+        bvh.raycast(c, dir, 30.0f, classes, [&](std::uint32_t item, float maxT) {
+            walked.insert(order[item]);
+            return maxT;
+        });
+        glm::vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            if (!(items[i].classes & classes)) continue;
+            if (detail::rayBoxEntry(boxes[i], c, inv, 30.0f) >= 0.0f) {
+                EXPECT_TRUE(walked.count(i)) << "ray " << q << " missed " << i;
+            }
+        }
+    }
+}
