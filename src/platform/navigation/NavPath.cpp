@@ -1,0 +1,23 @@
+#include "platform/navigation/NavPath.h"
+
+namespace bf {
+namespace {
+float groundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(b.x - a.x, b.z - a.z)); }
+} // namespace
+
+float NavPath::lengthFrom(const Vec3& from, std::size_t firstCorner) const {
+    float total = 0.0f;
+    Vec3 at = from;
+    for (std::size_t i = firstCorner; i < corners.size(); ++i) {
+        total += groundDistance(at, corners[i]);
+        at = corners[i];
+    }
+    return total;
+}
+
+NavPath findNavPath(const Vec3& /*from*/, const Vec3& to) {
+    // Straight-line steering for now: the open factory floor has no obstacles to route round.
+    return NavPath{{to}};
+}
+
+} // namespace bf

@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/MathTypes.h"
+
+namespace bf {
+
+/// A route on the ground: the corners to walk through, the destination last.
+struct NavPath {
+    std::vector<Vec3> corners;
+    /// Length along the corners from `from`, on the ground plane.
+    float lengthFrom(const Vec3& from, std::size_t firstCorner = 0) const;
+};
+
+/// The route from `from` to `to`. Every agent asks here, so a grid or mesh search can
+/// replace the straight line without touching the agents.
+NavPath findNavPath(const Vec3& from, const Vec3& to);
+
+} // namespace bf
