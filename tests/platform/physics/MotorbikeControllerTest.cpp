@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "ContactJournal.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleController.h"
+#include "platform/physics/MotorbikeController.h"
+
+namespace bf::test {
+namespace {
+
+class MotorbikeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SceneObject& floor = world.createObject("Floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {400, 1, 400};
+
+        SceneObject& b = world.createObject("Bike");
+        b.transform().setPosition({0, 0.01f, 0});
+        auto& capsule = b.addComponent<CapsuleController>();
+        capsule.center = {0, 0.75f, 0};
+        capsule.radius = 0.4f;
+        capsule.height = 1.5f;
+        fx = &world.createObject("Sparks");
+        fx->setActive(false);
+        bike = &b.addComponent<MotorbikeController>();
+        bike->effect = fx;
+        bike->onStart = [this](MotorbikeController&) { ++starts; };
+        bike->onComplete = [this](MotorbikeController&, Collider& v) {
+            completions.push_back(v.object().name() + (fx->activeSelf() ? "+fx" : ""));
+        };
+    }
+
+    InputService& input() { return world.service<InputService>(); }
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0f); ++i) world.frame();
+    }
+    Vec3 position() const { return bike->transform().position(); }
+
+    World world;
+    MotorbikeController* bike = nullptr;
+    SceneObject* fx = nullptr;
+    int starts = 0;
+    std::vector<std::string> completions;
+};
+
+TEST_F(MotorbikeTest, ThrottleBrakeAndSteerFromKeys) {
+    seconds(0.1f);
+    EXPECT_EQ(starts, 1);
+    input().injectKeyDown(Key::Up);
+    seconds(1.0f);
+    EXPECT_NEAR(bike->speed(), bike->acceleration * 1.0f, 0.3f);
+    EXPECT_GT(position().z, 2.0f); // straight ahead along +z
+    EXPECT_NEAR(position().x, 0.0f, 1e-4f);
+    seconds(3.0f);
+    EXPECT_NEAR(bike->speed(), bike->maxSpeed, 1e-4f);
+
+    input().injectKeyDown(Key::Right);
+    seconds(0.5f);
+    EXPECT_GT(bike->heading(), 30.0f); // turning right, towards +x
+    EXPECT_GT(bike->lean(), 10.0f);
+    Vec3 up = bike->transform().up();
+    EXPECT_GT(up.x * std::cos(glm::radians(bike->heading())), 0.0f); // leaning into the turn
+    input().injectKeyUp(Key::Right);
+    input().injectKeyUp(Key::Up);
+    input().injectKeyDown(Key::Down);
+    seconds(0.9f); // braking from 12 at 12 a second
+    EXPECT_NEAR(bike->speed(), 1.2f, 0.3f);
+    seconds(2.5f); // then backing up
+
+    EXPECT_NEAR(bike->speed(), -bike->reverseSpeed, 1e-4f);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(bike->object().getComponent<CapsuleController>()->isGrounded());
+}
+
+TEST_F(MotorbikeTest, OnScreenHoldButtonsDriveItToo) {
+    seconds(0.1f);
+    VirtualInput::setButtonDown("Accelerate");
+    VirtualInput::setButtonDown("Left");
+    seconds(2.0f);
+    EXPECT_GT(bike->speed(), 10.0f);
+    EXPECT_LT(bike->heading(), -30.0f);
+    EXPECT_LT(bike->lean(), -5.0f);
+    VirtualInput::setButtonUp("Accelerate");
+    VirtualInput::setButtonUp("Left");
+    float before = bike->speed();
+    seconds(1.0f);
+    EXPECT_NEAR(bike->speed(), before - bike->coastDeceleration, 0.1f);
+}
+
+TEST_F(MotorbikeTest, ReachingTheCompleteVolumeShowsTheEffectThenCallsTheHook) {
+    auto volume = [&](const char* name, const char* tag, float z) {
+        SceneObject& v = world.createObject(name);
+        v.setTag(tag);
+        v.transform().setPosition({0, 1, z});
+        auto& box = v.addComponent<BoxCollider>();
+        box.size = {6, 3, 1};
+        box.isTrigger = true;
+    };
+    volume("Gate", "Park", 6);
+    volume("Finish", "Complete", 12);
+    seconds(0.1f);
+    input().injectKeyDown(Key::Up);
+    seconds(1.5f);
+    EXPECT_TRUE(completions.empty()); // through the "Park" gate only
+    seconds(1.5f);
+    EXPECT_EQ(completions, std::vector<std::string>{"Finish+fx"});
+    EXPECT_TRUE(fx->activeSelf());
+}
+
+} // namespace
+} // namespace bf::test
