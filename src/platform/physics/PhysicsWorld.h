@@ -74,7 +74,6 @@ public:
 
     int order() const override { return 100; }
     void physicsStep() override;
-    void sceneUnloading() override {}
 
 private:
     struct ObjectEntry {
