@@ -94,15 +94,19 @@ int groupOf(const Thing& t) {
 }
 int maskOf(int group) {
     switch (group) {
-    case kStaticSolid: return kMoverTrigger;
-    case kStaticTrigger: return kMoverSolid | kMoverTrigger;
-    case kMoverSolid: return kStaticTrigger | kMoverTrigger;
-    default: return kStaticSolid | kStaticTrigger | kMoverSolid | kMoverTrigger;
+    case kStaticSolid:
+        return kMoverTrigger;
+    case kStaticTrigger:
+        return kMoverSolid | kMoverTrigger;
+    case kMoverSolid:
+        return kStaticTrigger | kMoverTrigger;
+    default:
+        return kStaticSolid | kStaticTrigger | kMoverSolid | kMoverTrigger;
     }
 }
 
 class BulletScene {
-public:
+  public:
     // With trigger filters the broad phase keeps only the pairs we track; without, every
     // object is in the default group (as ray tests expect).
     BulletScene(const std::vector<Thing>& things, bool triggerFilters)
@@ -112,7 +116,8 @@ public:
             std::unique_ptr<btCollisionShape> shape;
             const Shape& s = t.shape;
             if (s.kind == ShapeKind::Box) {
-                shape = std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
+                shape = std::make_unique<btBoxShape>(
+                    btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
                 shape->setMargin(0.0f);
             } else if (s.kind == ShapeKind::Sphere) {
                 shape = std::make_unique<btSphereShape>(s.radius);
@@ -123,8 +128,9 @@ public:
             object->setCollisionShape(shape.get());
             object->setWorldTransform(transformOf(t));
             if (!t.mover) object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            if (t.trigger) object->setCollisionFlags(object->getCollisionFlags() |
-                                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (t.trigger)
+                object->setCollisionFlags(object->getCollisionFlags() |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
             if (triggerFilters) {
                 int group = groupOf(t);
                 world_.addCollisionObject(object.get(), group, maskOf(group));
@@ -137,7 +143,8 @@ public:
         world_.performDiscreteCollisionDetection();
     }
     ~BulletScene() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+        for (auto& o : objects_)
+            world_.removeCollisionObject(o.get());
     }
     static btTransform transformOf(const Thing& t) {
         const glm::quat& q = t.rotation;
@@ -149,7 +156,7 @@ public:
     int manifolds() { return dispatcher_.getNumManifolds(); }
     btCollisionWorld& world() { return world_; }
 
-private:
+  private:
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -262,7 +269,8 @@ std::vector<Ray> makeRays(std::size_t count) {
     std::vector<Ray> rays;
     for (std::size_t i = 0; i < count; ++i)
         rays.push_back({{xz(rng), y(rng), xz(rng)},
-                        glm::normalize(glm::vec3(n(rng), 0.5f * n(rng), n(rng))), len(rng)});
+                        glm::normalize(glm::vec3(n(rng), 0.5f * n(rng), n(rng))),
+                        len(rng)});
     return rays;
 }
 
@@ -283,10 +291,12 @@ void BM_Physics_Raycast_Ours(benchmark::State& state) {
     for (auto _ : state) {
         const Ray& r = rays[i++ & 4095];
         phys::RayHit hit;
-        hits += world.raycast(r.from, r.dir, r.length, PhysicsWorld::kDefaultRaycastLayers, true, hit);
+        hits +=
+            world.raycast(r.from, r.dir, r.length, PhysicsWorld::kDefaultRaycastLayers, true, hit);
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Physics_Raycast_Ours);
 
@@ -305,7 +315,8 @@ void BM_Physics_Raycast_Bullet(benchmark::State& state) {
         hits += cb.hasHit();
         benchmark::DoNotOptimize(cb.m_closestHitFraction);
     }
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Physics_Raycast_Bullet);
 
@@ -336,7 +347,8 @@ void BM_Physics_CapsuleMove(benchmark::State& state) {
             add(Shape::box(at + glm::vec3(0, 0.1f, 0), {1.0f, 0.1f + 0.1f * u(rng), 1.0f}, yaw));
             break;
         case 2: { // ramp, 15 to 60 degrees
-            glm::quat tilt = glm::angleAxis(glm::radians(15.0f + 45.0f * u(rng)), glm::vec3(0, 0, 1));
+            glm::quat tilt =
+                glm::angleAxis(glm::radians(15.0f + 45.0f * u(rng)), glm::vec3(0, 0, 1));
             add(Shape::box(at, {2.0f, 0.3f, 1.0f}, yaw * tilt));
             break;
         }
@@ -352,7 +364,8 @@ void BM_Physics_CapsuleMove(benchmark::State& state) {
         bool grounded = false;
     };
     std::vector<Walker> walkers;
-    for (int i = 0; i < 16; ++i) walkers.push_back({{xz(rng), 1.5f, xz(rng)}, {}, 0, false});
+    for (int i = 0; i < 16; ++i)
+        walkers.push_back({{xz(rng), 1.5f, xz(rng)}, {}, 0, false});
     phys::CapsuleMoveSettings settings;
     std::vector<phys::CapsuleContact> contacts;
     std::size_t moves = 0;
@@ -401,20 +414,24 @@ std::uint64_t hashRun(unsigned seed) {
         leaves.clear();
         enters.clear();
         world.updateContacts(leaves, enters);
-        for (const auto& e : leaves) mix((std::uint64_t(e.keyA) << 32) | e.keyB);
-        for (const auto& e : enters) mix((std::uint64_t(e.keyB) << 32) | e.keyA);
+        for (const auto& e : leaves)
+            mix((std::uint64_t(e.keyA) << 32) | e.keyB);
+        for (const auto& e : enters)
+            mix((std::uint64_t(e.keyB) << 32) | e.keyA);
     }
     for (const Thing& t : things) {
         std::uint32_t bits[3];
         std::memcpy(bits, &t.shape.center, sizeof bits);
-        for (std::uint32_t b : bits) mix(b);
+        for (std::uint32_t b : bits)
+            mix(b);
     }
     return h;
 }
 
 void BM_Physics_DeterministicRun(benchmark::State& state) {
     bool same = true;
-    for (auto _ : state) same = same && hashRun(9) == hashRun(9);
+    for (auto _ : state)
+        same = same && hashRun(9) == hashRun(9);
     state.counters["same_hash"] = same ? 1 : 0;
 }
 BENCHMARK(BM_Physics_DeterministicRun)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,7 +11,9 @@
 namespace bf {
 namespace {
 
-Vec3 flat(const Vec3& v) { return {v.x, 0.0f, v.z}; }
+Vec3 flat(const Vec3& v) {
+    return {v.x, 0.0f, v.z};
+}
 
 } // namespace
 
@@ -35,7 +37,9 @@ void NavAgent::Stop() {
     velocity_ = Vec3(0.0f);
 }
 
-void NavAgent::Resume() { stopped_ = false; }
+void NavAgent::Resume() {
+    stopped_ = false;
+}
 
 float NavAgent::remainingDistance() const {
     if (!hasDestination_) return 0.0f;

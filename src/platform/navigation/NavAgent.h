@@ -12,7 +12,7 @@ namespace bf {
 /// the remaining distance is within `stoppingDistance`. Moves stay in the ground plane
 /// (the object keeps its height) and run in the frame step, scaled by frame time.
 class NavAgent : public Component {
-public:
+  public:
     float speed = 3.5f;
     float acceleration = 8.0f;
     float angularSpeed = 120.0f;
@@ -49,7 +49,7 @@ public:
 
     void onFrame() override;
 
-private:
+  private:
     void face(const Vec3& direction, float dt);
 
     Vec3 destination_{0, 0, 0};

@@ -2,7 +2,9 @@
 
 namespace bf {
 namespace {
-float groundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(b.x - a.x, b.z - a.z)); }
+float groundDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(b.x - a.x, b.z - a.z));
+}
 } // namespace
 
 float NavPath::lengthFrom(const Vec3& from, std::size_t firstCorner) const {

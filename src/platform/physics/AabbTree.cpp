@@ -62,8 +62,7 @@ void AabbTree::insertLeaf(std::int32_t leaf) {
         auto descendCost = [&](std::int32_t child) {
             const Aabb& cb = nodes_[child].box;
             float grown = Aabb::merged(cb, box).halfArea();
-            return nodes_[child].isLeaf() ? grown + inherited
-                                          : grown - cb.halfArea() + inherited;
+            return nodes_[child].isLeaf() ? grown + inherited : grown - cb.halfArea() + inherited;
         };
         float costLeft = descendCost(n.left);
         float costRight = descendCost(n.right);
@@ -133,7 +132,7 @@ std::int32_t AabbTree::rotate(std::int32_t a) {
     if (balance >= -1 && balance <= 1) return a;
 
     bool rightTaller = balance > 1;
-    std::int32_t up = rightTaller ? A.right : A.left;   // becomes the parent of a
+    std::int32_t up = rightTaller ? A.right : A.left; // becomes the parent of a
     Node& U = nodes_[up];
     std::int32_t f = U.left, g = U.right;
     // U's taller child stays with U; the shorter goes to A in U's old slot.

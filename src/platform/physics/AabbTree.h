@@ -15,7 +15,7 @@
 namespace bf::phys {
 
 class AabbTree {
-public:
+  public:
     static constexpr std::int32_t kNull = -1;
 
     /// Adds a leaf with the given box and user value; returns its id.
@@ -36,8 +36,7 @@ public:
     bool isValid() const;
 
     /// Calls visit(user) for every leaf whose box overlaps `box`; visit returns false to stop.
-    template <class F>
-    void query(const Aabb& box, F&& visit) const;
+    template <class F> void query(const Aabb& box, F&& visit) const;
 
     /// Calls visit(user, maxT) for leaves whose boxes the ray origin + t * direction enters
     /// for t <= maxT, roughly nearest first. visit returns the new maxT (a hit shortens the
@@ -45,7 +44,7 @@ public:
     template <class F>
     void raycast(glm::vec3 origin, glm::vec3 direction, float maxT, F&& visit) const;
 
-private:
+  private:
     struct Node {
         Aabb box;
         std::int32_t parent = kNull;
@@ -85,8 +84,7 @@ inline float rayBoxEntry(const Aabb& b, glm::vec3 o, glm::vec3 inv, float maxT) 
 }
 } // namespace detail
 
-template <class F>
-void AabbTree::query(const Aabb& box, F&& visit) const {
+template <class F> void AabbTree::query(const Aabb& box, F&& visit) const {
     if (root_ == kNull) return;
     stack_.clear();
     stack_.push_back(root_);

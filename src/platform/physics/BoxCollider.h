@@ -6,7 +6,7 @@ namespace bf {
 
 /// A box of `size` around `center`, turned and scaled with its object.
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1, 1, 1};
 
     static void describe(Describe<BoxCollider>& d) {
@@ -16,7 +16,7 @@ public:
     }
     phys::Shape worldShape() const override;
 
-protected:
+  protected:
     Vec4 shapeParams() const override { return {size, 0.0f}; }
 };
 

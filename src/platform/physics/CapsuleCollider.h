@@ -7,7 +7,7 @@ namespace bf {
 /// A capsule around `center` along the object's local x, y or z axis (`axis` 0, 1, 2);
 /// `height` is the full length, caps included.
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     int axis = 1;
@@ -21,7 +21,7 @@ public:
     }
     phys::Shape worldShape() const override;
 
-protected:
+  protected:
     Vec4 shapeParams() const override { return {radius, height, static_cast<float>(axis), 0}; }
 };
 

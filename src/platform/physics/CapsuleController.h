@@ -24,7 +24,7 @@ struct CapsuleHit {
 /// report it and rays hit it. The capsule stays upright whatever the object's rotation;
 /// `center` is in the object's local space.
 class CapsuleController : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     float slopeLimit = 45.0f;
@@ -53,10 +53,10 @@ public:
 
     phys::Shape worldShape() const override;
 
-protected:
+  protected:
     Vec4 shapeParams() const override { return {radius, height, 0, 0}; }
 
-private:
+  private:
     friend class PhysicsWorld;
     bool grounded_ = false;
     bool sides_ = false;

@@ -55,7 +55,7 @@ struct SlideResult {
 };
 
 class Mover {
-public:
+  public:
     Mover(const CollisionWorld& world, const CapsuleMoveSettings& s, const CapsuleSelf& self)
         : world_(world), s_(s), self_(self),
           cosLimit_(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 90.0f)))) {}
@@ -115,14 +115,13 @@ public:
 
     bool touchingBelow(glm::vec3 center) const {
         Hit hit;
-        return sweep(center, glm::vec3(0.0f, -2.0f * s_.skin, 0.0f), hit) &&
-               hit.normal.y > kBelowY;
+        return sweep(center, glm::vec3(0.0f, -2.0f * s_.skin, 0.0f), hit) && hit.normal.y > kBelowY;
     }
 
     CapsuleMoveResult result;
     std::vector<CapsuleContact> contacts; // one per proxy, in the order first touched
 
-private:
+  private:
     Shape solid(glm::vec3 center) const {
         return Shape::capsule(center, kUp, s_.radius, s_.height);
     }
@@ -166,8 +165,8 @@ private:
                 // Blocked by two planes: follow their crease, or stop in a corner.
                 glm::vec3 crease = glm::cross(planes[k], n);
                 float len = glm::length(crease);
-                motion = len > 1e-4f ? crease / len * glm::dot(motion, crease / len)
-                                     : glm::vec3(0.0f);
+                motion =
+                    len > 1e-4f ? crease / len * glm::dot(motion, crease / len) : glm::vec3(0.0f);
                 break;
             }
             if (glm::dot(motion, original) <= 0.0f) break; // never slide back
@@ -221,16 +220,16 @@ private:
 
 } // namespace
 
-CapsuleMoveResult moveCapsule(const CollisionWorld& world, glm::vec3 center,
-                              glm::vec3 displacement, const CapsuleMoveSettings& settings,
-                              const CapsuleSelf& self, std::vector<CapsuleContact>& contacts) {
+CapsuleMoveResult moveCapsule(const CollisionWorld& world, glm::vec3 center, glm::vec3 displacement,
+                              const CapsuleMoveSettings& settings, const CapsuleSelf& self,
+                              std::vector<CapsuleContact>& contacts) {
     Mover m(world, settings, self);
     m.gather(center, displacement);
     center = m.depenetrate(center);
 
     glm::vec3 horizontal(displacement.x, 0.0f, displacement.z);
-    bool stepping = settings.stepOffset > 0.0f && self.wasGrounded &&
-                    glm::length(horizontal) > kMinMove;
+    bool stepping =
+        settings.stepOffset > 0.0f && self.wasGrounded && glm::length(horizontal) > kMinMove;
     m.beginAttempt();
     glm::vec3 end = center;
     bool landedSteep = m.runPasses(end, displacement, stepping ? settings.stepOffset : 0.0f);

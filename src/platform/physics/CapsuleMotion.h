@@ -17,11 +17,11 @@ namespace bf::phys {
 /// Size and handling of the moving capsule, in world units.
 struct CapsuleMoveSettings {
     float radius = 0.5f;
-    float height = 2.0f;       // total, caps included
-    float slopeLimit = 45.0f;  // degrees; steeper surfaces block like walls
-    float stepOffset = 0.3f;   // highest ledge climbed without jumping
-    float skin = 0.01f;        // clearance kept to surfaces
-    int maxIterations = 4;     // slides per pass
+    float height = 2.0f;      // total, caps included
+    float slopeLimit = 45.0f; // degrees; steeper surfaces block like walls
+    float stepOffset = 0.3f;  // highest ledge climbed without jumping
+    float skin = 0.01f;       // clearance kept to surfaces
+    int maxIterations = 4;    // slides per pass
 };
 
 /// A surface touched during a move.
@@ -47,8 +47,8 @@ struct CapsuleMoveResult {
 
 /// Moves the capsule centred at `center` by `displacement` through the world's solid
 /// (non-trigger) proxies; appends one contact per proxy touched, in the order touched.
-CapsuleMoveResult moveCapsule(const CollisionWorld& world, glm::vec3 center,
-                              glm::vec3 displacement, const CapsuleMoveSettings& settings,
-                              const CapsuleSelf& self, std::vector<CapsuleContact>& contacts);
+CapsuleMoveResult moveCapsule(const CollisionWorld& world, glm::vec3 center, glm::vec3 displacement,
+                              const CapsuleMoveSettings& settings, const CapsuleSelf& self,
+                              std::vector<CapsuleContact>& contacts);
 
 } // namespace bf::phys

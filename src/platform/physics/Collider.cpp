@@ -13,7 +13,9 @@ PhysicsBody* Collider::attachedBody() const {
     return nullptr;
 }
 
-void Collider::onEnable() { world().service<PhysicsWorld>().addCollider(*this); }
+void Collider::onEnable() {
+    world().service<PhysicsWorld>().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (PhysicsWorld* p = world().findService<PhysicsWorld>()) p->removeCollider(*this);

@@ -14,8 +14,8 @@ class PhysicsWorld;
 /// scale included), takes part in the physics world while it is enabled and its object is
 /// active, and is either solid or a trigger volume.
 class Collider : public Component {
-public:
-    Vec3 center{0, 0, 0};  // in the object's local space
+  public:
+    Vec3 center{0, 0, 0}; // in the object's local space
     bool isTrigger = false;
 
     /// The collider's shape in the world, from its object's current transform.
@@ -28,7 +28,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-protected:
+  protected:
     /// Snapshot of the inputs of worldShape(), so the physics world only reshapes colliders
     /// that moved or changed.
     struct ShapeInputs {
@@ -50,7 +50,7 @@ protected:
     };
     WorldFrame worldFrame() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     ShapeInputs currentInputs() const;
 

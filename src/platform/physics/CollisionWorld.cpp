@@ -152,7 +152,8 @@ void CollisionWorld::maybeOptimize() {
     std::size_t moving = kinds_[0].tree.leafCount() + kinds_[1].tree.leafCount();
     if (steps_ % 64 == 0 && moving > 256) {
         std::size_t still = 0;
-        for (const Proxy& p : proxies_) still += p.live && !p.isStatic && stillEnough(p);
+        for (const Proxy& p : proxies_)
+            still += p.live && !p.isStatic && stillEnough(p);
         manyStill = still > 256 && still * 4 > moving;
     }
     if (manyAdded || manyStale || manyStill) optimize();
@@ -260,8 +261,7 @@ bool CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDis
     std::uint32_t foundKey = 0;
     float reach = maxDistance;
     // Keeps the nearest hit; equal distances go to the lower key, whatever the walk order.
-    auto offer = [&](ProxyId id, std::uint32_t key, void* user, const Shape& shape,
-                     float maxT) {
+    auto offer = [&](ProxyId id, std::uint32_t key, void* user, const Shape& shape, float maxT) {
         RayShapeHit h;
         if (!rayShape(origin, direction, maxT, shape, h)) return maxT;
         if (found && h.distance == hit.distance && key > foundKey) return maxT;

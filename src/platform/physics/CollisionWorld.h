@@ -61,7 +61,7 @@ struct RayHit {
 };
 
 class CollisionWorld {
-public:
+  public:
     /// Extra room around a moving proxy's box before the tree needs an update.
     float margin = 0.2f;
 
@@ -96,8 +96,7 @@ public:
 
     /// Calls visit(id) for every live proxy whose tight box overlaps `box`; visit returns
     /// false to stop. The world must not be changed from inside visit.
-    template <class F>
-    void queryAabb(const Aabb& box, F&& visit) const {
+    template <class F> void queryAabb(const Aabb& box, F&& visit) const {
         forEachNear(box, kBothKinds, [&](ProxyId id) {
             return proxies_[id].bounds.overlaps(box) ? visit(id) : true;
         });
@@ -107,13 +106,13 @@ public:
     /// itself after many additions, and from time to time as proxies come to rest).
     void optimize();
 
-private:
+  private:
     struct Proxy {
         ProxyDesc desc;
-        Aabb bounds; // tight
-        Aabb fat;    // in the tree, or the static box
+        Aabb bounds;                         // tight
+        Aabb fat;                            // in the tree, or the static box
         std::int32_t leaf = AabbTree::kNull; // in the tree; kNull while static
-        std::uint32_t serial = 0; // tells a reused slot from the proxy a pair was made with
+        std::uint32_t serial = 0;   // tells a reused slot from the proxy a pair was made with
         std::uint64_t lastMove = 0; // step count when its box last changed
         bool live = false;
         bool dirty = false;
@@ -153,22 +152,20 @@ private:
     }
     void markDirty(ProxyId id);
     void findNewPairs();
-    void takeOut(Proxy& p);                 // from its kind's structures
-    void putInTree(Proxy& p, ProxyId id);   // into its kind's tree, with its fat box
+    void takeOut(Proxy& p);               // from its kind's structures
+    void putInTree(Proxy& p, ProxyId id); // into its kind's tree, with its fat box
     bool stillEnough(const Proxy& p) const {
         return !p.movedSinceAdd || steps_ - p.lastMove >= kStillSteps;
     }
     void maybeOptimize();
     // Every live proxy of the kinds in `kinds` (bits) whose tree or static box overlaps
     // `box`; visit returns false to stop.
-    template <class F>
-    void forEachNear(const Aabb& box, unsigned kinds, F&& visit) const {
+    template <class F> void forEachNear(const Aabb& box, unsigned kinds, F&& visit) const {
         bool more = true;
         for (unsigned kind = 0; kind < 2 && more; ++kind) {
             if (!(kinds & (1u << kind))) continue;
-            kinds_[kind].tree.query(box, [&](std::uint32_t id) {
-                return more = visit(static_cast<ProxyId>(id));
-            });
+            kinds_[kind].tree.query(
+                box, [&](std::uint32_t id) { return more = visit(static_cast<ProxyId>(id)); });
         }
         if (!more) return;
         statics_.query(box, kinds, [&](std::uint32_t entry) {
@@ -183,7 +180,7 @@ private:
     std::vector<Pair> pairs_;
     PairSet pairKeys_; // serial pairs present in pairs_
     PairSet ignored_;  // key pairs
-    Kind kinds_[2]; // solid, trigger
+    Kind kinds_[2];    // solid, trigger
     StaticBvh statics_;
     std::vector<StaticEntry> entries_; // by static item
     std::size_t stale_ = 0;            // entries no longer valid

@@ -42,8 +42,8 @@ MotorbikeController::Controls MotorbikeController::readControls() const {
     float axis = throttleAxis.empty() ? 0.0f : VirtualInput::axis(throttleAxis);
     c.throttle = std::max(held(Key::Up, throttleButton) ? 1.0f : 0.0f, std::max(axis, 0.0f));
     c.brake = std::max(held(Key::Down, brakeButton) ? 1.0f : 0.0f, std::max(-axis, 0.0f));
-    float steer = (held(Key::Right, rightButton) ? 1.0f : 0.0f) -
-                  (held(Key::Left, leftButton) ? 1.0f : 0.0f);
+    float steer =
+        (held(Key::Right, rightButton) ? 1.0f : 0.0f) - (held(Key::Left, leftButton) ? 1.0f : 0.0f);
     if (!steerAxis.empty()) steer += VirtualInput::axis(steerAxis);
     c.steer = std::clamp(steer, -1.0f, 1.0f);
     return c;

@@ -28,12 +28,12 @@ class SceneObject;
 ///    `effect` object and then runs completed(volume); by default that calls onComplete.
 /// Override the virtual hooks in a subclass, or set the functions on an instance.
 class MotorbikeController : public Component {
-public:
-    Ref<SceneObject> effect;        // activated on reaching the "Complete" volume
-    Ref<SceneObject> leanObject;    // the part that leans; the bike's own object when empty
-    float maxSpeed = 12.0f;         // units per second
+  public:
+    Ref<SceneObject> effect;     // activated on reaching the "Complete" volume
+    Ref<SceneObject> leanObject; // the part that leans; the bike's own object when empty
+    float maxSpeed = 12.0f;      // units per second
     float reverseSpeed = 3.0f;
-    float acceleration = 6.0f;      // units per second squared
+    float acceleration = 6.0f; // units per second squared
     float brakeDeceleration = 12.0f;
     float coastDeceleration = 2.0f; // with neither throttle nor brake
     float steerSpeed = 90.0f;       // degrees per second at full lock and speed
@@ -86,13 +86,13 @@ public:
     void onPhysicsStep() override;
     void onTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     /// Runs once when the bike starts.
     virtual void started();
     /// Runs when the bike enters a volume tagged `completeTag`, after `effect` is activated.
     virtual void completed(Collider& volume);
 
-private:
+  private:
     struct Controls {
         float throttle = 0; // 0..1
         float brake = 0;    // 0..1

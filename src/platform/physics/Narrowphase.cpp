@@ -71,7 +71,8 @@ float boxProjectedRadius(const Shape& box, glm::vec3 axis) {
 Penetration roundInsideBox(const Shape& round, const Shape& box) {
     glm::vec3 candidates[6];
     int count = 0;
-    for (int i = 0; i < 3; ++i) candidates[count++] = box.axes[i];
+    for (int i = 0; i < 3; ++i)
+        candidates[count++] = box.axes[i];
     glm::vec3 seg = round.b - round.a;
     if (glm::dot(seg, seg) > 1e-10f) {
         for (int i = 0; i < 3; ++i) {
@@ -98,9 +99,8 @@ Penetration roundInsideBox(const Shape& round, const Shape& box) {
         }
     }
     best.depth += round.radius;
-    glm::vec3 deepest = glm::dot(round.a, best.normal) < glm::dot(round.b, best.normal)
-                            ? round.a
-                            : round.b;
+    glm::vec3 deepest =
+        glm::dot(round.a, best.normal) < glm::dot(round.b, best.normal) ? round.a : round.b;
     best.point = deepest - best.normal * round.radius;
     return best;
 }
@@ -219,8 +219,7 @@ bool boxBoxOverlap(const Shape& A, const Shape& B, Penetration* out) {
     float bestDepth = INFINITY;
     glm::vec3 bestAxis(0, 1, 0);
     float bestSign = 1.0f;
-    auto consider = [&](float overlap, float length, float signedDist, glm::vec3 axis,
-                        float bias) {
+    auto consider = [&](float overlap, float length, float signedDist, glm::vec3 axis, float bias) {
         float depth = overlap / length;
         if (depth < bestDepth - bias) {
             bestDepth = depth;

@@ -9,7 +9,7 @@ namespace bf::phys {
 /// A set of non-zero 64-bit keys: open addressing with linear probing and backward-shift
 /// removal, so there are no tombstones and lookups stay short under steady churn.
 class PairSet {
-public:
+  public:
     /// Adds the key; returns false when it was already there.
     bool insert(std::uint64_t key) {
         if ((count_ + 1) * 4 > slots_.size() * 3) grow();
@@ -58,7 +58,7 @@ public:
     }
     std::size_t size() const { return count_; }
 
-private:
+  private:
     std::size_t slotOf(std::uint64_t key) const {
         key ^= key >> 33;
         key *= 0xff51afd7ed558ccdULL;

@@ -10,7 +10,9 @@ void PhysicsBody::addImpulse(const Vec3& impulse) {
     velocity += impulse / mass;
 }
 
-void PhysicsBody::onEnable() { world().service<PhysicsWorld>().addBody(*this); }
+void PhysicsBody::onEnable() {
+    world().service<PhysicsWorld>().addBody(*this);
+}
 
 void PhysicsBody::onDisable() {
     if (PhysicsWorld* p = world().findService<PhysicsWorld>()) p->removeBody(*this);

@@ -12,13 +12,13 @@ namespace bf {
 /// shape is the set of colliders on its own object. Contacts give no spin: a dynamic
 /// body turns only by its angular velocity, and not at all with frozen rotation.
 class PhysicsBody : public Component {
-public:
+  public:
     bool kinematic = true;
     float mass = 1.0f;
     bool useGravity = true;
     bool freezeRotation = false;
-    float drag = 0.0f;         // per second; velocity shrinks by 1 / (1 + drag * dt) a step
-    Vec3 velocity{0, 0, 0};    // units per second
+    float drag = 0.0f;             // per second; velocity shrinks by 1 / (1 + drag * dt) a step
+    Vec3 velocity{0, 0, 0};        // units per second
     Vec3 angularVelocity{0, 0, 0}; // degrees per second about world axes
 
     static void describe(Describe<PhysicsBody>& d) {

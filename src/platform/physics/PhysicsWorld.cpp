@@ -13,7 +13,9 @@
 
 namespace bf {
 
-PhysicsWorld& physics() { return world().service<PhysicsWorld>(); }
+PhysicsWorld& physics() {
+    return world().service<PhysicsWorld>();
+}
 
 // ---- registration ----
 
@@ -119,7 +121,8 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::syncColliders() {
-    for (Collider* c : colliders_) syncCollider(*c);
+    for (Collider* c : colliders_)
+        syncCollider(*c);
     syncedFrame_ = Time::frameCount();
 }
 
@@ -182,7 +185,8 @@ void PhysicsWorld::pushOut(PhysicsBody& b) {
     if (total == Vec3(0.0f)) return;
     Transform& t = b.transform();
     t.setPosition(t.position() + total);
-    for (Collider* c : e.colliders) syncCollider(*c);
+    for (Collider* c : e.colliders)
+        syncCollider(*c);
 }
 
 void PhysicsWorld::report() {
@@ -198,9 +202,11 @@ void PhysicsWorld::report() {
     std::vector<Pending> pending;
     pending.reserve(leaves_.size() + enters_.size());
     for (const phys::ContactEvent& ev : leaves_)
-        pending.push_back({static_cast<Collider*>(ev.userA), static_cast<Collider*>(ev.userB), false});
+        pending.push_back(
+            {static_cast<Collider*>(ev.userA), static_cast<Collider*>(ev.userB), false});
     for (const phys::ContactEvent& ev : enters_)
-        pending.push_back({static_cast<Collider*>(ev.userA), static_cast<Collider*>(ev.userB), true});
+        pending.push_back(
+            {static_cast<Collider*>(ev.userA), static_cast<Collider*>(ev.userB), true});
     auto deliver = [](Collider& to, Collider& other, bool enter) {
         std::vector<Ref<Component>> targets(to.object().components().begin(),
                                             to.object().components().end());
@@ -273,7 +279,7 @@ void PhysicsWorld::moveController(CapsuleController& c, const Vec3& displacement
     std::vector<Ref<Component>> targets(c.object().components().begin(),
                                         c.object().components().end());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
-        CapsuleHit hit{&c, touched[i].get(), contacts[i].point, contacts[i].normal, direction,
+        CapsuleHit hit{&c,    touched[i].get(), contacts[i].point, contacts[i].normal, direction,
                        length};
         for (const Ref<Component>& r : targets) {
             if (!self_ || !touched[i]) break;

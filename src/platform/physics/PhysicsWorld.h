@@ -40,7 +40,7 @@ struct RaycastHit {
 };
 
 class PhysicsWorld : public Service {
-public:
+  public:
     /// Every layer but 2, the layer that ray casts skip unless asked.
     static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
@@ -51,8 +51,7 @@ public:
     /// Nearest collider along the ray (direction need not be unit), within maxDistance, on
     /// the layers of the mask. A collider that holds the ray's origin is not hit.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                 float maxDistance = INFINITY,
-                 std::uint32_t layerMask = kDefaultRaycastLayers);
+                 float maxDistance = INFINITY, std::uint32_t layerMask = kDefaultRaycastLayers);
     /// Stops (or resumes) every contact between the two colliders: trigger reports,
     /// capsule moves and body push-out.
     void ignoreContacts(Collider& a, Collider& b, bool ignore = true);
@@ -75,7 +74,7 @@ public:
     int order() const override { return 100; }
     void physicsStep() override;
 
-private:
+  private:
     struct ObjectEntry {
         std::uint32_t id = 0;
         int reporters = 0; // enabled bodies and capsule controllers

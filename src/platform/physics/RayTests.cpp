@@ -7,8 +7,8 @@ namespace bf::phys {
 namespace {
 
 // Entry into the side of the finite cylinder around a-b (caps excluded).
-bool rayCylinderSide(glm::vec3 origin, glm::vec3 dir, float maxDistance, glm::vec3 a,
-                     glm::vec3 b, float radius, RayShapeHit& hit) {
+bool rayCylinderSide(glm::vec3 origin, glm::vec3 dir, float maxDistance, glm::vec3 a, glm::vec3 b,
+                     float radius, RayShapeHit& hit) {
     glm::vec3 axis = b - a;
     float length = glm::length(axis);
     if (length <= 1e-7f) return false;
@@ -71,8 +71,8 @@ bool rayBox(glm::vec3 origin, glm::vec3 dir, float maxDistance, const Shape& box
 
 } // namespace
 
-bool raySphere(glm::vec3 origin, glm::vec3 dir, float maxDistance, glm::vec3 center,
-               float radius, RayShapeHit& hit) {
+bool raySphere(glm::vec3 origin, glm::vec3 dir, float maxDistance, glm::vec3 center, float radius,
+               RayShapeHit& hit) {
     glm::vec3 m = origin - center;
     float b = glm::dot(m, dir);
     float c = glm::dot(m, m) - radius * radius;

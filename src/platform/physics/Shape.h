@@ -38,11 +38,11 @@ enum class ShapeKind : std::uint8_t { Sphere, Capsule, Box };
 /// A collider's shape placed in the world.
 struct Shape {
     ShapeKind kind = ShapeKind::Sphere;
-    float radius = 0.0f;           // sphere and capsule
-    glm::vec3 center{0.0f};        // every kind
-    glm::vec3 a{0.0f}, b{0.0f};    // capsule segment ends; both equal center for a sphere
-    glm::vec3 halfExtents{0.0f};   // box
-    glm::mat3 axes{1.0f};          // box orientation: columns are its unit local axes
+    float radius = 0.0f;         // sphere and capsule
+    glm::vec3 center{0.0f};      // every kind
+    glm::vec3 a{0.0f}, b{0.0f};  // capsule segment ends; both equal center for a sphere
+    glm::vec3 halfExtents{0.0f}; // box
+    glm::mat3 axes{1.0f};        // box orientation: columns are its unit local axes
 
     /// A sphere of radius r around c.
     static Shape sphere(glm::vec3 c, float r);

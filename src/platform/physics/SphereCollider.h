@@ -6,7 +6,7 @@ namespace bf {
 
 /// A sphere around `center`; its radius grows with the object's largest scale.
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
 
     static void describe(Describe<SphereCollider>& d) {
@@ -16,7 +16,7 @@ public:
     }
     phys::Shape worldShape() const override;
 
-protected:
+  protected:
     Vec4 shapeParams() const override { return {radius, 0, 0, 0}; }
 };
 

@@ -10,7 +10,8 @@ constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
 
 Aabb boundsOf(const StaticBvh::Item* items, int count) {
     Aabb b = kEmpty;
-    for (int i = 0; i < count; ++i) b = Aabb::merged(b, items[i].box);
+    for (int i = 0; i < count; ++i)
+        b = Aabb::merged(b, items[i].box);
     return b;
 }
 
@@ -18,7 +19,8 @@ Aabb boundsOf(const StaticBvh::Item* items, int count) {
 
 std::vector<std::uint32_t> StaticBvh::renumberInLeafOrder() {
     std::vector<std::uint32_t> order = users_;
-    for (std::size_t i = 0; i < users_.size(); ++i) users_[i] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < users_.size(); ++i)
+        users_[i] = static_cast<std::uint32_t>(i);
     return order;
 }
 

@@ -16,9 +16,8 @@
 
 namespace bf::phys {
 
-
 class StaticBvh {
-public:
+  public:
     struct Item {
         Aabb box;
         std::uint32_t user;
@@ -35,8 +34,7 @@ public:
 
     /// Calls visit(user) for every item whose box overlaps `box` and whose classes meet the
     /// filter; visit returns false to stop.
-    template <class F>
-    void query(const Aabb& box, unsigned classes, F&& visit) const;
+    template <class F> void query(const Aabb& box, unsigned classes, F&& visit) const;
 
     /// Calls visit(user, maxT) for items whose boxes the ray enters within maxT and whose
     /// classes meet the filter, in no set order; visit returns the new maxT, negative to stop.
@@ -44,7 +42,7 @@ public:
     void raycast(glm::vec3 origin, glm::vec3 direction, float maxT, unsigned classes,
                  F&& visit) const;
 
-private:
+  private:
     static constexpr int kWidth = 4;
     static constexpr std::int32_t kUnused = INT32_MIN;
     // Child k's box is mn[axis][k]..mx[axis][k]. A child reference >= 0 is a node index,
@@ -81,8 +79,7 @@ inline Aabb StaticBvh::childBox(const Node& n, int k) const {
     return {{n.mn[0][k], n.mn[1][k], n.mn[2][k]}, {n.mx[0][k], n.mx[1][k], n.mx[2][k]}};
 }
 
-template <class F>
-void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
+template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
     if (users_.empty() || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
     if (root_ < 0) {
         visit(users_[~root_]);
@@ -107,7 +104,7 @@ void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
 
 template <class F>
 void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned classes,
-                       F&& visit) const {
+                        F&& visit) const {
     if (users_.empty() || !(rootClasses_ & classes)) return;
     auto reciprocal = [](float d) {
         if (std::abs(d) < 1e-20f) d = d < 0.0f ? -1e-20f : 1e-20f;

@@ -11,9 +11,9 @@ namespace bf::phys {
 
 /// First contact of a sweep.
 struct SweepHit {
-    float fraction = 1.0f;     // of the motion, 0..1
-    glm::vec3 normal{0.0f};    // from the target towards the mover
-    glm::vec3 point{0.0f};     // on the target's surface
+    float fraction = 1.0f;  // of the motion, 0..1
+    glm::vec3 normal{0.0f}; // from the target towards the mover
+    glm::vec3 point{0.0f};  // on the target's surface
     bool initiallyTouching = false;
 };
 

@@ -7,7 +7,7 @@ namespace bf::test {
 namespace {
 
 class NavAgentTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SceneObject& o = world.createObject("Walker");
         o.transform().setPosition({0, 1, 0});
@@ -72,8 +72,8 @@ TEST_F(NavAgentTest, TurnsToFaceItsWayAtTheAngularSpeed) {
     // Facing +z, sent to +x: a quarter turn at 120 degrees a second takes 0.75 s.
     agent->setDestination({50, 1, 0});
     run(30);
-    float yaw = glm::degrees(std::atan2(agent->transform().forward().x,
-                                        agent->transform().forward().z));
+    float yaw =
+        glm::degrees(std::atan2(agent->transform().forward().x, agent->transform().forward().z));
     EXPECT_NEAR(yaw, 60.0f, 2.5f);
     run(30);
     EXPECT_NEAR(glm::length(agent->transform().forward() - Vec3(1, 0, 0)), 0.0f, 1e-3f);

@@ -65,7 +65,8 @@ TEST(AabbTree, QueriesMatchBruteForceThroughChurnAndRebuild) {
     EXPECT_EQ(tree.leafCount(), live.size());
     // Balanced: far below the leaf count, near the logarithm.
     EXPECT_LT(tree.height(), 40);
-    for (auto& [user, leaf] : live) EXPECT_EQ(tree.user(leaf.first), user);
+    for (auto& [user, leaf] : live)
+        EXPECT_EQ(tree.user(leaf.first), user);
 }
 
 TEST(AabbTree, RayWalkVisitsEveryBoxOnTheRay) {
@@ -112,5 +113,6 @@ TEST(PairSet, InsertEraseUnderChurn) {
         }
     }
     EXPECT_EQ(set.size(), mirror.size());
-    for (std::uint64_t k = 1; k <= 3000; ++k) ASSERT_EQ(set.contains(k), mirror.count(k) == 1);
+    for (std::uint64_t k = 1; k <= 3000; ++k)
+        ASSERT_EQ(set.contains(k), mirror.count(k) == 1);
 }

@@ -24,7 +24,9 @@ constexpr float kTolerance = 2e-3f;
 constexpr float kRayTolerance = 1.2e-2f;
 constexpr float kClear = 0.3f;
 
-btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
 glm::vec3 gl(const btVector3& v) {
     return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
@@ -62,7 +64,7 @@ Scene randomScene(std::mt19937& rng, int count, float spread) {
 
 // The same scene as Bullet collision objects, boxes without Bullet's rounding margin.
 class BulletScene {
-public:
+  public:
     explicit BulletScene(const Scene& scene)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
         for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
@@ -89,7 +91,8 @@ public:
         world_.performDiscreteCollisionDetection();
     }
     ~BulletScene() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+        for (auto& o : objects_)
+            world_.removeCollisionObject(o.get());
     }
 
     /// Overlapping pairs (i < j) with their deepest penetration.
@@ -101,7 +104,8 @@ public:
             int a = pm->getBody0()->getUserIndex(), b = pm->getBody1()->getUserIndex();
             float deepest = 0.0f;
             for (int k = 0; k < pm->getNumContacts(); ++k)
-                deepest = std::min(deepest, static_cast<float>(pm->getContactPoint(k).getDistance()));
+                deepest =
+                    std::min(deepest, static_cast<float>(pm->getContactPoint(k).getDistance()));
             if (deepest < 0.0f) out[{std::min(a, b), std::max(a, b)}] = -deepest;
         }
         return out;
@@ -123,7 +127,7 @@ public:
         return r;
     }
 
-private:
+  private:
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -142,14 +146,16 @@ bool nearBoxEdge(const Shape& s, glm::vec3 p) {
     if (s.kind != ShapeKind::Box) return false;
     glm::vec3 local = glm::transpose(s.axes) * (p - s.center);
     int nearFaces = 0;
-    for (int i = 0; i < 3; ++i) nearFaces += std::abs(local[i]) > s.halfExtents[i] - 0.05f;
+    for (int i = 0; i < 3; ++i)
+        nearFaces += std::abs(local[i]) > s.halfExtents[i] - 0.05f;
     return nearFaces >= 2;
 }
 
 // The least gap between the segment and any shape of the scene.
 float clearance(const Scene& scene, glm::vec3 from, glm::vec3 to) {
     float least = INFINITY;
-    for (const Shape& s : scene.shapes) least = std::min(least, segmentGap(from, to, s));
+    for (const Shape& s : scene.shapes)
+        least = std::min(least, segmentGap(from, to, s));
     return least;
 }
 
@@ -224,9 +230,9 @@ TEST(BulletOracle, OverlappingPairsAgree) {
                     continue;
                 }
                 float depth = mine ? ourDepth(a, b) : it->second;
-                EXPECT_LT(depth, kTolerance) << "round " << round << " pair " << i << "," << j
-                                             << " kinds " << int(a.kind) << "," << int(b.kind)
-                                             << (mine ? " only we overlap" : " only Bullet overlaps");
+                EXPECT_LT(depth, kTolerance)
+                    << "round " << round << " pair " << i << "," << j << " kinds " << int(a.kind)
+                    << "," << int(b.kind) << (mine ? " only we overlap" : " only Bullet overlaps");
             }
         }
     }

@@ -8,7 +8,7 @@ namespace bf::test {
 namespace {
 
 class CapsuleControllerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         contactJournal().clear();
         box("Floor", {0, -0.5f, 0}, {100, 1, 100});
@@ -85,7 +85,8 @@ TEST_F(CapsuleControllerTest, TriggerVolumesSeeTheCapsuleButDoNotStopIt) {
     EXPECT_GT(feet().x, 2.9f);
     contactJournal().clear();
     physicsStep(world);
-    EXPECT_EQ(contactJournal(), (std::vector<std::string>{"Worker:enter:Zone", "Zone:enter:Worker"}));
+    EXPECT_EQ(contactJournal(),
+              (std::vector<std::string>{"Worker:enter:Zone", "Zone:enter:Worker"}));
 }
 
 TEST_F(CapsuleControllerTest, IgnoredCollidersDoNotBlock) {

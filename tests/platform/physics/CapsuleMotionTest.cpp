@@ -9,7 +9,7 @@ namespace {
 // A capsule of radius 0.5 and height 2 walking over a floor at y = 0, fed 50 moves a
 // second the way a character script would: sideways input plus gravity.
 class Walker {
-public:
+  public:
     Walker() {
         addBox({0, -0.5f, 0}, {50, 0.5f, 50}, glm::quat(1, 0, 0, 0)); // floor, top at y = 0
     }
@@ -77,12 +77,13 @@ TEST(CapsuleMotion, FallsAndLands) {
 TEST(CapsuleMotion, SlidesAlongAWall) {
     Walker w;
     w.addBox({2.0f, 1.0f, 0}, {0.5f, 2, 20}, glm::quat(1, 0, 0, 0)); // wall face at x = 1.5
-    w.walk({3, 0, 3}, 2.0f); // diagonally into the wall
+    w.walk({3, 0, 3}, 2.0f);                                         // diagonally into the wall
     EXPECT_NEAR(w.center.x, 1.0f - w.settings.skin, 2e-3f);
     EXPECT_NEAR(w.center.z, 6.0f, 0.1f); // the along-wall part is kept
     EXPECT_TRUE(w.grounded);
     bool touchedWall = false;
-    for (const CapsuleContact& c : w.contacts) touchedWall |= c.normal.x < -0.99f;
+    for (const CapsuleContact& c : w.contacts)
+        touchedWall |= c.normal.x < -0.99f;
     EXPECT_TRUE(touchedWall);
 }
 

@@ -83,8 +83,10 @@ TEST(CollisionWorld, ReportsTrackTheTruthThroughChurn) {
         if (step % 50 == 25) world.optimize();
         std::vector<ContactEvent> leaves, enters;
         world.updateContacts(leaves, enters);
-        for (const ContactEvent& e : leaves) ASSERT_EQ(touching.erase({e.keyA, e.keyB}), 1u);
-        for (const ContactEvent& e : enters) ASSERT_TRUE(touching.insert({e.keyA, e.keyB}).second);
+        for (const ContactEvent& e : leaves)
+            ASSERT_EQ(touching.erase({e.keyA, e.keyB}), 1u);
+        for (const ContactEvent& e : enters)
+            ASSERT_TRUE(touching.insert({e.keyA, e.keyB}).second);
         for (std::size_t i = 1; i < enters.size(); ++i)
             ASSERT_LT(std::make_pair(enters[i - 1].keyA, enters[i - 1].keyB),
                       std::make_pair(enters[i].keyA, enters[i].keyB));
@@ -113,7 +115,7 @@ TEST(CollisionWorld, RaysFindTheNearestOfStaticAndMovingProxies) {
         descs.push_back(d);
         ids.push_back(world.add(d));
     }
-    world.optimize(); // all static now
+    world.optimize();                                   // all static now
     for (std::size_t i = 0; i < descs.size(); i += 4) { // a quarter moves into the trees
         descs[i].shape = descs[i].shape.translated({0.5f, 0, 0.5f});
         world.setShape(ids[i], descs[i].shape);

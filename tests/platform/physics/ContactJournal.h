@@ -18,7 +18,7 @@ inline std::vector<std::string>& contactJournal() {
 
 /// Writes the reports its object receives to the journal.
 class ContactRecorder : public Component {
-public:
+  public:
     void onTriggerEnter(Collider& other) override { note("enter", other); }
     void onTriggerLeave(Collider& other) override { note("leave", other); }
     void onCapsuleHit(const CapsuleHit& hit) override {
@@ -27,7 +27,7 @@ public:
     }
     std::vector<CapsuleHit> hits;
 
-private:
+  private:
     void note(const char* what, Collider& other) {
         contactJournal().push_back(object().name() + ":" + what + ":" + other.object().name());
     }

@@ -35,7 +35,8 @@ std::uint64_t runYard(unsigned seed) {
     for (int i = 0; i < 120; ++i) {
         SceneObject& o = world.createObject("o" + std::to_string(i));
         o.transform().setPosition({pos(rng), 0.5f + 4.0f * u(rng), pos(rng)});
-        o.transform().setRotation(glm::angleAxis(6.28f * u(rng), glm::normalize(Vec3(u(rng), 1, u(rng)))));
+        o.transform().setRotation(
+            glm::angleAxis(6.28f * u(rng), glm::normalize(Vec3(u(rng), 1, u(rng)))));
         o.addComponent<ContactRecorder>();
         switch (i % 5) {
         case 0: { // volume
@@ -78,10 +79,12 @@ std::uint64_t runYard(unsigned seed) {
         Vec3 p = o->transform().position();
         std::uint32_t bits[3];
         std::memcpy(bits, &p, sizeof bits);
-        for (std::uint32_t b : bits) mix(b);
+        for (std::uint32_t b : bits)
+            mix(b);
     }
     for (const std::string& line : contactJournal())
-        for (char c : line) mix(static_cast<unsigned char>(c));
+        for (char c : line)
+            mix(static_cast<unsigned char>(c));
     mix(contactJournal().size());
     return h;
 }

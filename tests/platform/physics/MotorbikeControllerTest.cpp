@@ -10,7 +10,7 @@ namespace bf::test {
 namespace {
 
 class MotorbikeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SceneObject& floor = world.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
@@ -34,7 +34,8 @@ protected:
 
     InputService& input() { return world.service<InputService>(); }
     void seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0f); ++i) world.frame();
+        for (int i = 0; i < static_cast<int>(s * 60.0f); ++i)
+            world.frame();
     }
     Vec3 position() const { return bike->transform().position(); }
 

@@ -43,20 +43,21 @@ float pointBoxDistance(glm::vec3 p, const Shape& box) {
     return glm::length(local - q);
 }
 
-glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
+glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 } // namespace
 
 TEST(Narrowphase, SegmentBoxDistanceMatchesSearch) {
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
-        Shape box = Shape::box(randomVec(rng, -1, 1), randomVec(rng, 0.1f, 2.0f),
-                               randomRotation(rng));
+        Shape box =
+            Shape::box(randomVec(rng, -1, 1), randomVec(rng, 0.1f, 2.0f), randomRotation(rng));
         glm::vec3 p0 = randomVec(rng, -4, 4), p1 = randomVec(rng, -4, 4);
         if (i % 5 == 0) p1 = p0; // point cores too
         ClosestPoints cp = closestSegmentBox(p0, p1, box);
-        float expected =
-            convexMin([&](float t) { return pointBoxDistance(lerp(p0, p1, t), box); });
+        float expected = convexMin([&](float t) { return pointBoxDistance(lerp(p0, p1, t), box); });
         ASSERT_NEAR(cp.distance, expected, 2e-4f) << "case " << i;
         // The reported points are real points of each core at that distance.
         EXPECT_NEAR(glm::length(cp.onA - cp.onB), cp.distance, 1e-4f);
@@ -70,7 +71,7 @@ TEST(Narrowphase, SegmentSegmentDistanceMatchesSearch) {
         glm::vec3 p0 = randomVec(rng, -3, 3), p1 = randomVec(rng, -3, 3);
         glm::vec3 q0 = randomVec(rng, -3, 3), q1 = randomVec(rng, -3, 3);
         if (i % 7 == 0) q1 = q0 + (p1 - p0) * 0.5f; // parallel
-        if (i % 11 == 0) p1 = p0;                    // point
+        if (i % 11 == 0) p1 = p0;                   // point
         ClosestPoints cp = closestSegmentSegment(p0, p1, q0, q1);
         float expected = convexMin([&](float s) {
             glm::vec3 p = lerp(p0, p1, s);
@@ -151,7 +152,8 @@ struct RayCase {
 
 TEST(RayTests, KnownHits) {
     Shape unitBox = Shape::box({0, 0, 0}, {1, 1, 1}, glm::quat(1, 0, 0, 0));
-    Shape turnedBox = Shape::box({0, 0, 0}, {1, 1, 1}, glm::quat(glm::radians(glm::vec3(0, 45, 0))));
+    Shape turnedBox =
+        Shape::box({0, 0, 0}, {1, 1, 1}, glm::quat(glm::radians(glm::vec3(0, 45, 0))));
     Shape capsule = Shape::capsule({0, 0, 0}, {0, 1, 0}, 0.5f, 3.0f); // segment y -1..1
     Shape sphere = Shape::sphere({0, 0, 5}, 1.0f);
     const RayCase cases[] = {
@@ -160,7 +162,12 @@ TEST(RayTests, KnownHits) {
         {"box from inside", unitBox, {0, 0, 0}, {1, 0, 0}, false, 0, {}},
         {"box behind", unitBox, {5, 0, 0}, {1, 0, 0}, false, 0, {}},
         {"box too far", unitBox, {-5, 0, 0}, {1, 0, 0}, false, 3.5f, {}},
-        {"turned box face", turnedBox, {-5, 0, 0.3f}, {1, 0, 0}, true, 3.88578644f,
+        {"turned box face",
+         turnedBox,
+         {-5, 0, 0.3f},
+         {1, 0, 0},
+         true,
+         3.88578644f,
          {-0.70710678f, 0, 0.70710678f}},
         {"capsule side", capsule, {-3, 0.5f, 0}, {1, 0, 0}, true, 2.5f, {-1, 0, 0}},
         {"capsule cap", capsule, {0, 5, 0}, {0, -1, 0}, true, 3.5f, {0, 1, 0}},
@@ -177,8 +184,7 @@ TEST(RayTests, KnownHits) {
         if (!got) continue;
         EXPECT_NEAR(h.distance, c.distance, 1e-4f) << c.name;
         EXPECT_NEAR(glm::length(h.normal - c.normal), 0.0f, 1e-4f) << c.name;
-        EXPECT_TRUE(glm::length(h.point - (c.origin + c.direction * c.distance)) < 1e-4f)
-            << c.name;
+        EXPECT_TRUE(glm::length(h.point - (c.origin + c.direction * c.distance)) < 1e-4f) << c.name;
     }
 }
 
@@ -200,11 +206,23 @@ TEST(Sweep, FirstContact) {
     const SweepCase cases[] = {
         {"ball into thin wall", ball, {10, 0, 0}, wall, true, 0.445f, {-1, 0, 0}},
         {"ball stops short", ball, {4, 0, 0}, wall, false, 0, {}},
-        {"capsule falls on slab", pill.translated({0, 2, 0}), {0, -4, 0}, slab, true, 0.5f, {0, 1, 0}},
+        {"capsule falls on slab",
+         pill.translated({0, 2, 0}),
+         {0, -4, 0},
+         slab,
+         true,
+         0.5f,
+         {0, 1, 0}},
         {"resting capsule slides along slab", pill, {3, 0, 0}, slab, false, 0, {}},
         {"resting capsule lifts off", pill, {0, 1, 0}, slab, false, 0, {}},
         {"resting capsule pushes down", pill, {0, -1, 0}, slab, true, 0.0f, {0, 1, 0}},
-        {"ball onto capsule", ball.translated({0, 1, 3}), {0, 0, -6}, pill, true, 2.0f / 6.0f, {0, 0, 1}},
+        {"ball onto capsule",
+         ball.translated({0, 1, 3}),
+         {0, 0, -6},
+         pill,
+         true,
+         2.0f / 6.0f,
+         {0, 0, 1}},
     };
     for (const SweepCase& c : cases) {
         SweepHit h;

@@ -9,7 +9,7 @@ namespace bf::test {
 namespace {
 
 class PhysicsBodyTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SceneObject& floor = world.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
@@ -26,7 +26,8 @@ protected:
     }
 
     void steps(int n) {
-        for (int i = 0; i < n; ++i) physicsStep(world);
+        for (int i = 0; i < n; ++i)
+            physicsStep(world);
     }
 
     World world;

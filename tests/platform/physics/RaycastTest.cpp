@@ -9,7 +9,7 @@ namespace bf::test {
 namespace {
 
 class Raycast : public testing::Test {
-protected:
+  protected:
     // Along +z: a trigger at z 2, a layer-2 box at z 4, a sphere at z 6, a box at z 10.
     void SetUp() override {
         add<BoxCollider>("Volume", 2, 0, true);
@@ -18,8 +18,7 @@ protected:
         add<BoxCollider>("Wall", 10, 5, false);
     }
 
-    template <class C>
-    SceneObject& add(const char* name, float z, int layer, bool trigger) {
+    template <class C> SceneObject& add(const char* name, float z, int layer, bool trigger) {
         SceneObject& o = world.createObject(name);
         o.transform().setPosition({0, 0, z});
         o.setLayer(layer);
@@ -50,8 +49,8 @@ TEST_F(Raycast, NearestHitWithTriggersMasksAndLength) {
     };
     const std::uint32_t all = ~0u;
     const Case cases[] = {
-        {"triggers count by default", true, PhysicsWorld::kDefaultRaycastLayers, INFINITY,
-         "Volume", 6.5f},
+        {"triggers count by default", true, PhysicsWorld::kDefaultRaycastLayers, INFINITY, "Volume",
+         6.5f},
         {"triggers off", false, PhysicsWorld::kDefaultRaycastLayers, INFINITY, "Ball", 10.5f},
         {"layer 2 when asked", false, all, INFINITY, "Hidden", 8.5f},
         {"only layer 5", true, 1u << 5, INFINITY, "Wall", 14.5f},

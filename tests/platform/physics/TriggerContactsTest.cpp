@@ -12,7 +12,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class TriggerContacts : public testing::Test {
-protected:
+  protected:
     void SetUp() override { contactJournal().clear(); }
 
     SceneObject& volume(const char* name, Vec3 at, Vec3 size = {2, 2, 2}) {
@@ -183,7 +183,8 @@ TEST_F(TriggerContacts, ReportsRunThroughTheFrameLoop) {
     world.frame();
     EXPECT_TRUE(contactJournal().empty());
     ball.transform().setPosition({0, 0, 0});
-    for (int i = 0; i < 3; ++i) world.frame(); // at least one 0.02 s step
+    for (int i = 0; i < 3; ++i)
+        world.frame(); // at least one 0.02 s step
     EXPECT_EQ(contactJournal(), (Lines{"Zone:enter:Ball", "Ball:enter:Zone"}));
 }
 
