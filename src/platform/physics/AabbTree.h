@@ -27,8 +27,10 @@ class AabbTree {
     /// Rebuilds the internal nodes top-down for query quality; leaf ids stay valid.
     void rebuild();
 
+    /// The box and user value of a leaf.
     const Aabb& box(std::int32_t leaf) const { return nodes_[leaf].box; }
     std::uint32_t user(std::int32_t leaf) const { return nodes_[leaf].user; }
+    /// Number of leaves.
     std::size_t leafCount() const { return leafCount_; }
     /// Height of the tree (0 when empty, 1 for a single leaf).
     int height() const { return root_ == kNull ? 0 : nodes_[root_].height + 1; }

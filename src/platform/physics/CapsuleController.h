@@ -45,8 +45,9 @@ class CapsuleController : public Collider {
     void move(const Vec3& displacement);
     /// Whether the last move ended touching something below.
     bool isGrounded() const { return grounded_; }
-    /// Whether the last move hit something sideways / overhead.
+    /// Whether the last move hit something sideways.
     bool hitSides() const { return sides_; }
+    /// Whether the last move hit something overhead.
     bool hitAbove() const { return above_; }
     /// Displacement actually made by the last move.
     const Vec3& lastMotion() const { return lastMotion_; }

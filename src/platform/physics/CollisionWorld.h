@@ -73,13 +73,17 @@ class CollisionWorld {
     void setShape(ProxyId id, const Shape& shape);
     /// Changes how the proxy takes part in contacts.
     void setFlags(ProxyId id, bool trigger, bool reports, std::uint32_t layer);
+    /// A live proxy's description (its shape as last set) and tight bounds.
     const ProxyDesc& desc(ProxyId id) const { return proxies_[id].desc; }
     const Aabb& bounds(ProxyId id) const { return proxies_[id].bounds; }
+    /// Whether the id names a proxy that has not been removed.
     bool isLive(ProxyId id) const { return id < proxies_.size() && proxies_[id].live; }
+    /// Number of live proxies.
     std::size_t proxyCount() const { return liveCount_; }
 
     /// Ignores (or stops ignoring) contacts between the proxies with these keys.
     void setIgnored(std::uint32_t keyA, std::uint32_t keyB, bool ignored);
+    /// Whether contacts between the proxies with these keys are ignored.
     bool isIgnored(std::uint32_t keyA, std::uint32_t keyB) const;
 
     /// Tests every trigger pair and appends the contacts that ended and began since the
@@ -87,6 +91,7 @@ class CollisionWorld {
     void updateContacts(std::vector<ContactEvent>& leaves, std::vector<ContactEvent>& enters);
     /// Whether the two proxies were touching at the last updateContacts().
     bool wereTouching(ProxyId a, ProxyId b) const;
+    /// Number of candidate trigger pairs in the cache.
     std::size_t pairCount() const { return pairs_.size(); }
 
     /// Nearest hit along origin + t * direction (unit), t <= maxDistance, on the layers in

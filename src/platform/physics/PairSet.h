@@ -23,6 +23,7 @@ class PairSet {
         return true;
     }
 
+    /// Whether the key is in the set.
     bool contains(std::uint64_t key) const {
         if (count_ == 0) return false;
         for (std::size_t i = slotOf(key); slots_[i] != 0; i = (i + 1) & mask_)
@@ -52,10 +53,12 @@ class PairSet {
         --count_;
     }
 
+    /// Empties the set, keeping its capacity.
     void clear() {
         std::fill(slots_.begin(), slots_.end(), 0);
         count_ = 0;
     }
+    /// Number of keys in the set.
     std::size_t size() const { return count_; }
 
   private:

@@ -33,6 +33,7 @@ class PhysicsBody : public Component {
 
     /// Adds an impulse (mass × velocity change) at the centre; ignored by kinematic bodies.
     void addImpulse(const Vec3& impulse);
+    /// Whether the transform moves the body (true) or the physics step does (false).
     bool isKinematic() const { return kinematic; }
     void setKinematic(bool on) { kinematic = on; }
 

@@ -26,7 +26,9 @@ class StaticBvh {
 
     /// Replaces the contents by these items.
     void build(std::vector<Item> items);
+    /// Empties the hierarchy.
     void clear();
+    /// Number of items.
     std::size_t size() const { return users_.size(); }
     /// Returns the items' user values in depth-first leaf order and renumbers the items
     /// 0, 1, 2... in that order, so callers can lay out their per-item data to match.
