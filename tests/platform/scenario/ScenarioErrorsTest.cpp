@@ -67,6 +67,8 @@ TEST(ScenarioErrors, MalformedLinesAreFoundBeforeAnythingRuns) {
         {"expect-field ScenarioProbe.count 1.5",
          "\"1.5\" is not a whole number (the field is a int)"},
         {"expect-field ScenarioProbe.flag 1", "\"1\" is not true or false (the field is a bool)"},
+        {"set-field ScenarioProbe.count 3e9",
+         "\"3e9\" is not a whole number from -2147483648 to 2147483647 (the field is a int)"},
         {"expect-field ScenarioProbe.offset \"1 2\"",
          "\"1 2\" is not 3 numbers like \"1 2 3\" (the field is a vector3)"},
         {"expect-field ScenarioProbe.stage 1",

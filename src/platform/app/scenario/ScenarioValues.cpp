@@ -1,5 +1,6 @@
 #include "platform/app/scenario/ScenarioValues.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -263,6 +264,10 @@ bool parseWordValue(const FieldType& type, std::string_view word, WordValue& out
         auto n = parseNumber(word);
         if (!n) return bad("a number");
         if (type.kind == FieldKind::Int && std::floor(*n) != *n) return bad("a whole number");
+        // An int field cannot hold more, and converting a larger number to it is undefined.
+        if (type.kind == FieldKind::Int && (*n < INT_MIN || *n > INT_MAX))
+            return bad("a whole number from " + std::to_string(INT_MIN) + " to " +
+                       std::to_string(INT_MAX));
         out.value.number = *n;
         return true;
     }
