@@ -206,6 +206,16 @@ TEST(ScenarioCommands, ClicksGoThroughThePointerRouting) {
         });
 }
 
+TEST(ScenarioCommands, ReleaseHoldsOnlyForTheElementThatHoldsThePress) {
+    // The pointer still goes up, so the hold button sees its release as with a real finger.
+    Outcome o = runScript("scene Ui\npress /Canvas/Hold\nrelease /Canvas/Play\n"
+                          "expect-log \"hold released\"\nexpect-field ScenarioProbe.count 0\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, at(3) + "expected /Canvas/Play to take the release, got the press on "
+                             "/Canvas/Hold\n3 passed, 1 failed\n");
+}
+
 TEST(ScenarioCommands, ScreenSizeIsTheOneAskedFor) {
     ScenarioOptions options = fixtureOptions();
     options.screenWidth = 800;

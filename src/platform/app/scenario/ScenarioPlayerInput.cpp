@@ -52,7 +52,10 @@ bool ScenarioPlayer::pointerOnElement(const ScriptLine& line) {
     std::string problem = reach.ok ? "" : describeObject(*target) + " " + reach.problem;
 
     if (id == CommandId::Release) {
-        if (!input.pointerHeld() && problem.empty()) problem = "no press held";
+        // The release is the element's only if the press it ends is held by its control.
+        if (problem.empty() && !input.pointerHeld()) problem = "no press held";
+        if (problem.empty() && ui.pressedObject() != control)
+            problem = pressHolder(ui.pressedObject());
         input.injectPointer(PointerPhase::Up, point.x, point.y);
         runFrames(1);
         return expect(line, problem.empty(), expected, problem);
