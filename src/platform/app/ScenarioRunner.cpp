@@ -39,6 +39,12 @@ int runScenarioText(const std::string& text, const std::string& file,
 }
 
 int runScenario(const CommandLine& cl) {
+    // A folder opens and reads as nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(cl.scenario, ec)) {
+        std::cerr << cl.scenario << ": cannot read the scenario script (it is a folder)\n";
+        return scenario::kMalformed;
+    }
     std::ifstream in(cl.scenario, std::ios::binary);
     if (!in) {
         std::cerr << cl.scenario << ": cannot read the scenario script\n";

@@ -258,6 +258,19 @@ TEST(ScenarioErrors, MissingScriptFileIsMalformed) {
     EXPECT_EQ(err, cl.scenario + ": cannot read the scenario script\n");
 }
 
+TEST(ScenarioErrors, FolderGivenAsTheScriptIsMalformedNotAnEmptyScript) {
+    CommandLine cl;
+    cl.scenario = testing::TempDir();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = runScenario(cl);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, cl.scenario + ": cannot read the scenario script (it is a folder)\n");
+}
+
 TEST(ScenarioErrors, ScriptFileFromTheCommandLineRunsWithItsNameInMessages) {
     CommandLine cl;
     cl.scenario = testing::TempDir() + "from-file.scenario";
