@@ -69,7 +69,6 @@ class AabbTree {
     std::int32_t root_ = kNull;
     std::int32_t freeList_ = kNull;
     std::size_t leafCount_ = 0;
-    mutable std::vector<std::int32_t> stack_;
 };
 
 namespace detail {
@@ -88,18 +87,18 @@ inline float rayBoxEntry(const Aabb& b, glm::vec3 o, glm::vec3 inv, float maxT) 
 
 template <class F> void AabbTree::query(const Aabb& box, F&& visit) const {
     if (root_ == kNull) return;
-    stack_.clear();
-    stack_.push_back(root_);
-    while (!stack_.empty()) {
-        std::int32_t id = stack_.back();
-        stack_.pop_back();
-        const Node& n = nodes_[id];
+    // A stack of its own, so a visitor may query again; the balanced height keeps it short.
+    std::int32_t stack[256];
+    int top = 0;
+    stack[top++] = root_;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
         if (!n.box.overlaps(box)) continue;
         if (n.isLeaf()) {
             if (!visit(n.user)) return;
         } else {
-            stack_.push_back(n.left);
-            stack_.push_back(n.right);
+            stack[top++] = n.left;
+            stack[top++] = n.right;
         }
     }
 }

@@ -66,7 +66,6 @@ class StaticBvh {
     std::int32_t buildBinary(Item* items, int count, int depth);
     std::int32_t collapse(std::int32_t binary);
     void fill(Node& n, const std::int32_t* kids, int count);
-    Aabb childBox(const Node& n, int k) const;
 
     std::vector<BinaryNode> binary_;
     std::vector<Node> nodes_;
@@ -74,12 +73,7 @@ class StaticBvh {
     std::int32_t root_ = -1;           // node index, or ~0 for a single item
     Aabb rootBox_;
     std::uint8_t rootClasses_ = 0;
-    mutable std::vector<std::int32_t> stack_;
 };
-
-inline Aabb StaticBvh::childBox(const Node& n, int k) const {
-    return {{n.mn[0][k], n.mn[1][k], n.mn[2][k]}, {n.mx[0][k], n.mx[1][k], n.mx[2][k]}};
-}
 
 template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
     if (users_.empty() || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
@@ -87,16 +81,22 @@ template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& vi
         visit(users_[~root_]);
         return;
     }
-    stack_.clear();
-    stack_.push_back(root_);
-    while (!stack_.empty()) {
-        const Node& n = nodes_[stack_.back()];
-        stack_.pop_back();
-        for (int k = 0; k < kWidth && n.child[k] != kUnused; ++k) {
-            if (!(n.classes[k] & classes) || !childBox(n, k).overlaps(b)) continue;
+    // A stack of its own, so a visitor may query again.
+    std::int32_t stack[3 * 64 + 1];
+    int top = 0;
+    stack[top++] = root_;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        bool hit[kWidth];
+        for (int k = 0; k < kWidth; ++k) // all four at once
+            hit[k] = (n.classes[k] & classes) && n.mn[0][k] <= b.max.x && n.mx[0][k] >= b.min.x &&
+                     n.mn[1][k] <= b.max.y && n.mx[1][k] >= b.min.y && n.mn[2][k] <= b.max.z &&
+                     n.mx[2][k] >= b.min.z;
+        for (int k = 0; k < kWidth; ++k) {
+            if (!hit[k]) continue;
             std::int32_t c = n.child[k];
             if (c >= 0) {
-                stack_.push_back(c);
+                stack[top++] = c;
             } else if (!visit(users_[~c])) {
                 return;
             }
@@ -134,8 +134,8 @@ void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned c
             continue;
         }
         const Node& n = nodes_[e.ref];
-        // Slab distances as base + q * step per axis, one multiply-add per side.
-        // (Named components: glm's operator[] is a switch under GLM_FORCE_XYZW_ONLY.)
+        // Slab entry of all four children at once (named components throughout: glm's
+        // operator[] is a switch under GLM_FORCE_XYZW_ONLY and stops vectorisation).
         float t[kWidth];
         for (int k = 0; k < kWidth; ++k) {
             float x1 = (n.mn[0][k] - o.x) * inv.x, x2 = (n.mx[0][k] - o.x) * inv.x;
