@@ -53,7 +53,9 @@ class MotorbikeController : public Component {
     std::function<void(MotorbikeController&)> onStart;
     std::function<void(MotorbikeController&, Collider& volume)> onComplete;
 
-    static void describe(Describe<MotorbikeController>& d) {
+    /// A template so that a game subclass registers the same fields.
+    template <class D>
+    static void describe(Describe<D>& d) {
         d.field("effect", &MotorbikeController::effect)
             .field("leanObject", &MotorbikeController::leanObject)
             .field("maxSpeed", &MotorbikeController::maxSpeed)
