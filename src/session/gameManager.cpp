@@ -272,6 +272,7 @@ void gameManager::OpenUrl(const std::string& UrlToBeLoaded) {
 }
 
 void gameManager::loadScene(const std::string& name) {
+    leaving_ = true;
     LoadingCustomTime* screen = Loading ? Loading->getComponent<LoadingCustomTime>() : nullptr;
     if (screen) screen->LoadScene(name, kLoadSeconds);
 }
@@ -320,12 +321,14 @@ void gameManager::OnLevelFail() {
 Routine gameManager::MissionFailed() {
     // Once the completion has been recorded and shown, the level is won; a late contact
     // must not put the failed dialog over it.
-    if (isLevelCompButRetry) co_return;
+    // Once the level is being left, freezing time would hold the loading screen for ever.
+    if (isLevelCompButRetry || leaving_) co_return;
     setActive(hud, false);
     setActive(entry(Dialogs, kFailDialog), true);
     OnCutScene_ControlsStatus();
     isGameOver = true;
     co_await waitSeconds(kFailDelay);
+    if (leaving_) co_return;
     AudioListener::setVolume(0);
     Time::setTimeScale(0);
     showAd(adLocation::LevelFail);
@@ -343,7 +346,9 @@ Routine gameManager::MissionCompleted() {
     co_await waitSeconds(kCompleteDelay);
     // A level that failed during the wait stays failed: its dialog is up and time is
     // frozen, and the wait only ends when retry or menu restore time on the way out.
-    if (isGameOver) co_return;
+    // A level left during the wait (retry or menu from the pause dialog) records nothing,
+    // so a retry replays it and the loading wait keeps its speed.
+    if (isGameOver || leaving_) co_return;
     setActive(entry(Dialogs, LevelNumber >= kFinalLevelIndex ? kFinalDialog : kCompleteDialog),
               true);
     OnCutScene_ControlsStatus();

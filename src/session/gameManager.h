@@ -129,6 +129,7 @@ class gameManager : public Component {
     bool IsCompleted = false;
     int HitCount = 0;
     bool objectiveDone_ = false; // the level timer runs only once the objective is read
+    bool leaving_ = false;       // a scene load has been asked for: the outcome is over
 };
 
 } // namespace bf
