@@ -100,7 +100,7 @@ void AnimationSystem::runControllers(double now) {
 // ---- jump tweens ----
 
 void AnimationSystem::startJump(SceneObject& obj, const Vec3& end, float height, int hops,
-                                float duration, std::function<void()> onDone) {
+                                float duration, std::function<void()> onDone, Component* owner) {
     stopJump(obj); // the new one replaces it; the old one's callback never runs
     Jump j;
     j.object = &obj;
@@ -112,6 +112,8 @@ void AnimationSystem::startJump(SceneObject& obj, const Vec3& end, float height,
     j.duration = std::max(duration, 0.0f);
     j.start = obj.world().time().gameTime;
     j.onDone = std::move(onDone);
+    j.owner = owner;
+    j.owned = owner != nullptr;
     jumps_.push_back(std::move(j));
 }
 
@@ -127,14 +129,14 @@ void AnimationSystem::stopJump(const SceneObject& obj) {
 void AnimationSystem::runJumps(double now) {
     std::vector<Jump> running = std::move(jumps_);
     jumps_.clear();
-    std::vector<std::function<void()>> finished;
+    std::vector<Jump> finished;
     for (Jump& j : running) {
         SceneObject* obj = j.object.get();
         if (!obj) continue; // ends with its object
         double elapsed = now - j.start;
         if (elapsed + kEpsilon >= j.duration) {
             obj->transform().setPosition(j.to);
-            if (j.onDone) finished.push_back(std::move(j.onDone));
+            if (j.onDone) finished.push_back(std::move(j));
             continue;
         }
         float s = static_cast<float>(elapsed / j.duration);
@@ -144,7 +146,9 @@ void AnimationSystem::runJumps(double now) {
         jumps_.push_back(std::move(j));
     }
     // Callbacks last: they may start new jumps, also on the same objects.
-    for (auto& fn : finished) fn();
+    for (Jump& j : finished) {
+        if (!j.owned || j.owner) j.onDone();
+    }
 }
 
 } // namespace bf

@@ -19,6 +19,7 @@
 namespace bf {
 
 class AnimationController;
+class Component;
 class PathFollower;
 class SceneObject;
 class World;
@@ -36,9 +37,9 @@ public:
     /// Makes an asset built in code available under a name (tests, generated content).
     void addAsset(const std::string& name, std::shared_ptr<const AnimationAsset> asset);
 
-    /// Jump tweens (see JumpTween.h).
+    /// Jump tweens (see JumpTween.h); with an owner, onDone runs only while it lives.
     void startJump(SceneObject& obj, const Vec3& end, float height, int hops, float duration,
-                   std::function<void()> onDone);
+                   std::function<void()> onDone, Component* owner = nullptr);
     bool isJumping(const SceneObject& obj) const;
     void stopJump(const SceneObject& obj);
 
@@ -59,6 +60,8 @@ private:
         float duration = 0;
         double start = 0;
         std::function<void()> onDone;
+        Ref<Component> owner;
+        bool owned = false;
     };
 
     void runJumps(double now);

@@ -11,6 +11,12 @@ void JumpTween::start(SceneObject& obj, const Vec3& end, float height, int hops,
                                                      std::move(onDone));
 }
 
+void JumpTween::start(SceneObject& obj, const Vec3& end, float height, int hops, float duration,
+                      Component& owner, std::function<void()> onDone) {
+    obj.world().service<AnimationSystem>().startJump(obj, end, height, hops, duration,
+                                                     std::move(onDone), &owner);
+}
+
 bool JumpTween::isRunning(const SceneObject& obj) {
     auto* sys = obj.world().findService<AnimationSystem>();
     return sys && sys->isJumping(obj);

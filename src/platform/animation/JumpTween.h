@@ -10,6 +10,7 @@
 
 namespace bf {
 
+class Component;
 class SceneObject;
 
 class JumpTween {
@@ -19,6 +20,10 @@ public:
     /// point; the jump ends silently if the object is destroyed first.
     static void start(SceneObject& obj, const Vec3& end, float height, int hops, float duration,
                       std::function<void()> onDone = {});
+    /// The same with a callback that belongs to `owner`: it is skipped once that component
+    /// has been destroyed, so a jump never calls into a destroyed component.
+    static void start(SceneObject& obj, const Vec3& end, float height, int hops, float duration,
+                      Component& owner, std::function<void()> onDone);
     /// Whether a jump is running on the object.
     static bool isRunning(const SceneObject& obj);
     /// Ends the object's jump where it stands, without onDone.

@@ -92,6 +92,17 @@ TEST_F(JumpTweenTest, EndsWithItsObject) {
     EXPECT_EQ(done, 0);
 }
 
+TEST_F(JumpTweenTest, CallbackOfADestroyedOwnerIsSkipped) {
+    SceneObject& starter = world.createObject("Starter");
+    auto& owner = starter.addComponent<TestGroup>();
+    JumpTween::start(part, {3, 1, 0}, 0.5f, 1, 0.5f, owner, [&owner] { owner.alpha = 0; });
+    frames(world, 5);
+    world.destroyNow(starter);
+    frames(world, 60); // the owner's memory is gone by now
+    EXPECT_EQ(at(), Vec3(3, 1, 0));
+    EXPECT_FALSE(JumpTween::isRunning(part));
+}
+
 TEST_F(JumpTweenTest, DoneCallbackMayChainAnotherJump) {
     JumpTween::start(part, {1, 1, 0}, 0.2f, 1, 0.5f, [this] {
         ++done;
