@@ -4,7 +4,7 @@ namespace bf {
 
 Ref<PathInputDemo> PathInputDemo::instance;
 
-void PathInputDemo::onCreate() {
+void PathInputDemo::onFirstFrame() {
     if (!instance) instance = this;
 }
 

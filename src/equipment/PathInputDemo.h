@@ -19,7 +19,7 @@ class PathInputDemo : public Component {
         d.op("Race", &PathInputDemo::Race);
     }
 
-    /// The level's trolley driver: the first one created while none is live.
+    /// The level's trolley driver: the first to start while none is live.
     static Ref<PathInputDemo> instance;
 
     float speedMultiplier = 10;
@@ -28,7 +28,7 @@ class PathInputDemo : public Component {
     bool IsRace = false;
     std::vector<Ref<SceneObject>> Tyres;
 
-    void onCreate() override;
+    void onFirstFrame() override;
     /// Holds (true) or releases (false) the race button.
     void Race(bool race);
 };

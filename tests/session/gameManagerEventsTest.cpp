@@ -79,6 +79,18 @@ TEST_F(GameManagerEvents, TrolleyRaceDrivesTheTrolleyAndItsSounds) {
     EXPECT_TRUE(sound["BreathingSound"]->isPlaying());
 }
 
+TEST_F(GameManagerEvents, TheFirstTrolleyToStartDrivesTheRace) {
+    build();
+    auto& parked = world.createObject("Parked").addComponent<PathInputDemo>();
+    parked.setEnabled(false); // never starts
+    auto& trolley = world.createObject("Trolley").addComponent<PathInputDemo>();
+    start();
+    EXPECT_EQ(PathInputDemo::instance.get(), &trolley);
+    gm->TrolliRace(true);
+    EXPECT_FALSE(parked.IsRace);
+    EXPECT_TRUE(trolley.IsRace);
+}
+
 TEST_F(GameManagerEvents, CraneSoundFollowsTheBinding) {
     build();
     start();
