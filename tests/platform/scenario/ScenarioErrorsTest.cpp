@@ -236,6 +236,12 @@ TEST(ScenarioErrors, PlayGoesOnAfterAFailureAndTheCountsAreTheLastLine) {
                          "2 passed, 2 failed\n");
 }
 
+TEST(ScenarioErrors, ScriptSavedWithAByteOrderMarkRunsAsWritten) {
+    Outcome o = runScript("\xEF\xBB\xBFscene Probe\r\nexpect-scene Probe\r\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "1 passed, 0 failed\n");
+}
+
 TEST(ScenarioErrors, EmptyScriptHoldsWithNoExpectations) {
     Outcome o = runScript("# nothing to do\n");
     EXPECT_EQ(o.status, 0);

@@ -276,6 +276,8 @@ bool parseScript(std::string_view text, const std::string& file, const ScriptPla
     out.file = file;
     int number = 0;
     std::size_t pos = 0;
+    // Some editors start a UTF-8 file with a byte order mark; it is not part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
