@@ -206,6 +206,15 @@ TEST(ScenarioCommands, ClicksGoThroughThePointerRouting) {
         });
 }
 
+TEST(ScenarioCommands, PointerMoveDragsWhatThePressHolds) {
+    // The slider spans x 660..1260 on the 1920 x 1080 screen, at y 340.
+    expectAllHold("scene Controls",
+                  {{"pointer-down 960 340\nframes 1\nexpect-field /Canvas/Volume.value 0.5\n"
+                    "pointer-move 1110 340\nframes 1\nexpect-field /Canvas/Volume.value 0.75\n"
+                    "pointer-up 1110 340\nframes 1\nexpect-field /Canvas/Volume.value 0.75",
+                    3}});
+}
+
 TEST(ScenarioCommands, ReleaseHoldsOnlyForTheElementThatHoldsThePress) {
     // The pointer still goes up, so the hold button sees its release as with a real finger.
     Outcome o = runScript("scene Ui\npress /Canvas/Hold\nrelease /Canvas/Play\n"
