@@ -383,8 +383,7 @@ void gameManager::Next() {
     buttonClick();
     if (isLevelCompButRetry && LevelNumber >= levelCount()) {
         // The last level of the line is done: there is no next one to reload into.
-        MainMenuController::IsGoToBikeSelection = true;
-        loadScene("MainMenu");
+        SelectionWhenDutyDone();
     } else {
         loadScene(world().scenes().activeScene());
     }
@@ -394,6 +393,8 @@ void gameManager::Next() {
 
 void gameManager::SelectionWhenDutyDone() {
     MainMenuController::IsGoToBikeSelection = true;
+    // The outcome dialogs mute the level, and nothing in the front end turns sound back on.
+    AudioListener::setVolume(1);
     loadScene("MainMenu");
 }
 
