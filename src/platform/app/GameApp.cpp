@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Preferences.h"
@@ -33,8 +34,13 @@ int runGame(const CommandLine& cl) {
     }
     std::printf("loaded scene \"%s\": %zu objects, %zu components\n", scene.c_str(),
                 world.allObjects().size(), countComponents(world));
-    const long frames = cl.frames.value_or(kDefaultHeadlessFrames);
-    for (long i = 0; i < frames; ++i) world.frame(1.0 / 60.0);
+    const long limit = cl.frames.value_or(kDefaultHeadlessFrames);
+    long frames = 0;
+    while (frames < limit && !Application::quitRequested()) {
+        world.frame(1.0 / 60.0);
+        ++frames;
+    }
+    if (Application::quitRequested()) std::printf("the game asked to quit\n");
     std::printf("ran %ld frames: %.2f s real, %.2f s game time; scene \"%s\", %zu objects\n",
                 frames, world.time().realTime, world.time().gameTime,
                 world.scenes().activeScene().c_str(), world.allObjects().size());
