@@ -228,6 +228,20 @@ def zone(name, component, position, size=(4, 3, 4)):
                position=position)
 
 
+def ride_bike(x, z, key):
+    """The rideable motorbike on a strip of floor, facing +x towards its parking spot (a
+    volume tagged "Complete"); the arrow keys or the bike HUD's hold buttons ride it."""
+    bike = obj("RideBike", [comp("CapsuleController", center=[0, 1, 0], radius=0.5, height=2),
+                            comp("LevelMotorbike", effect=f"#parkedFx{key}")],
+               [obj("Body", [comp("MeshRenderer", mesh="box")], position=(0, 0.75, 0)),
+                obj("ParkedFX", [], active=False, oid=f"parkedFx{key}")],
+               position=(x - 12, 0.05, z), rotation=(0, 90, 0))
+    floor = obj("BikeFloor", [comp("BoxCollider", size=[40, 1, 10])], position=(x - 6, -0.5, z))
+    spot = obj("ParkSpot", [comp("BoxCollider", size=[3, 3, 4], isTrigger=True)],
+               position=(x + 2, 1.5, z), tag="Complete")
+    return [floor, bike, spot]
+
+
 def level_root(line, index):
     x0, x1, x2, x3 = (i * STEP_SPACING for i in range(4))
     steps = [
@@ -241,7 +255,8 @@ def level_root(line, index):
                           zone("ParkZone", "CheckTriggers", (x3, 1.5, 0)),
                           mover("Load", "LoadBody", "Pick", (x3, 0.75, 12)),
                           zone("Hazard", "OnPickLevelFail", (x3, 1.5, 24)),
-                          zone("HookDrop", "OnTriggerLevelComplete", (x3 + 12, 1.5, 12))],
+                          zone("HookDrop", "OnTriggerLevelComplete", (x3 + 12, 1.5, 12))]
+                         + ride_bike(x3, -12, f"{line}_{index}"),
             active=False),
     ]
     return obj(f"Level{line + 1}_{index + 1:02d}", [comp("MissionController", MissionNum=0)],
