@@ -23,7 +23,7 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 void putId(std::vector<std::uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
 
-struct WavSpec {
+struct WavFormat {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 8000;
@@ -32,7 +32,7 @@ struct WavSpec {
     bool extraChunk = false; // an odd-sized chunk before the data
 };
 
-std::vector<std::uint8_t> makeWav(const WavSpec& s) {
+std::vector<std::uint8_t> makeWav(const WavFormat& s) {
     std::vector<std::uint8_t> b;
     putId(b, "RIFF");
     put32(b, 0); // patched below
@@ -70,7 +70,7 @@ TEST(WavReader, DecodesEverySupportedSampleFormat) {
     std::memcpy(&bits, &f, 4);
     put32(flt, bits);
     struct Case {
-        WavSpec spec;
+        WavFormat format;
         std::vector<float> samples;
     } cases[] = {
         {{1, 1, 8000, 16, pcm16}, {0.0f, 0.5f, -1.0f, 32767 / 32768.0f}},
@@ -84,10 +84,10 @@ TEST(WavReader, DecodesEverySupportedSampleFormat) {
         ClipData clip;
         clip.name = "keep";
         std::string error;
-        ASSERT_TRUE(readWav(makeWav(c.spec), clip, error)) << error;
+        ASSERT_TRUE(readWav(makeWav(c.format), clip, error)) << error;
         EXPECT_EQ(clip.name, "keep");
-        EXPECT_EQ(clip.sampleRate, static_cast<int>(c.spec.rate));
-        EXPECT_EQ(clip.channels, c.spec.channels);
+        EXPECT_EQ(clip.sampleRate, static_cast<int>(c.format.rate));
+        EXPECT_EQ(clip.channels, c.format.channels);
         ASSERT_EQ(clip.samples.size(), c.samples.size());
         for (std::size_t i = 0; i < c.samples.size(); ++i) {
             EXPECT_NEAR(clip.samples[i], c.samples[i], 1e-6) << i;
@@ -96,7 +96,7 @@ TEST(WavReader, DecodesEverySupportedSampleFormat) {
 }
 
 TEST(WavReader, LengthComesFromFramesAndRate) {
-    WavSpec s;
+    WavFormat s;
     s.channels = 2;
     s.data.assign(8000 * 2 * 2 / 4, 0); // a quarter second of 16-bit stereo
     ClipData clip;

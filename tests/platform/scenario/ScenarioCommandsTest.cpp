@@ -40,7 +40,7 @@ TEST(ScenarioCommands, TargetsReachFieldsObjectsAndComponents) {
             {"expect-field ScenarioProbe.stage.name first", 1},
             {"expect-field ScenarioProbe.stages[1].level 2", 1},
             {"expect-field ScenarioProbe.icon star", 1},
-            {"expect-field ScenarioProbe.prefab \"\"", 1},
+            {"expect-field ScenarioProbe.spawnable \"\"", 1},
             {"expect-field ScenarioProbe.other /Root/Child", 1},
             {"expect-field ScenarioProbe.peer.label other", 1},
             {"expect-field ScenarioProbe.peer.peer.label root", 1},

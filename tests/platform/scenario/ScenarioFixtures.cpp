@@ -30,7 +30,7 @@ void ScenarioProbe::describe(Describe<ScenarioProbe>& d) {
         .field("stages", &ScenarioProbe::stages)
         .field("icon", &ScenarioProbe::icon)
         .field("frames", &ScenarioProbe::frames)
-        .field("prefab", &ScenarioProbe::prefab);
+        .field("spawnable", &ScenarioProbe::spawnable);
     d.op("Bump", &ScenarioProbe::Bump)
         .op("Add", &ScenarioProbe::Add)
         .op("Scale", &ScenarioProbe::Scale)

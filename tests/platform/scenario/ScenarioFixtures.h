@@ -36,7 +36,7 @@ class ScenarioProbe : public Component {
     std::vector<ProbeStage> stages;
     IconAsset icon;
     int frames = 0;
-    TemplateRef prefab;
+    TemplateRef spawnable;
 
     static void describe(Describe<ScenarioProbe>& d);
     void onFirstFrame() override;
