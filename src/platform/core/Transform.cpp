@@ -11,6 +11,7 @@ namespace bf {
 void Transform::markDirty() {
     if (dirty_) return; // descendants are dirty already
     dirty_ = true;
+    ++changes_;
     for (Transform* c : children_) c->markDirty();
 }
 

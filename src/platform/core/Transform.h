@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -64,6 +65,9 @@ public:
     int siblingIndex() const;
     void setSiblingIndex(int index);
     bool isChildOf(const Transform& ancestor) const;
+    /// Grows each time the world pose may have changed (own or an ancestor's change); a
+    /// cache of something derived from the pose is current while this count is unchanged.
+    std::uint32_t changeCount() const { return changes_; }
 
 private:
     friend class SceneObject;
@@ -80,6 +84,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    std::uint32_t changes_ = 0;
 };
 
 } // namespace bf

@@ -58,6 +58,7 @@ class Collider : public Component {
     std::uint32_t key_ = 0;
     std::uint32_t slot_ = 0; // index in the physics world's collider list
     ShapeInputs lastInputs_;
+    std::uint32_t lastPoseChanges_ = 0xffffffffu; // transform's changeCount() at the last sync
 };
 
 } // namespace bf

@@ -114,6 +114,13 @@ void PhysicsWorld::syncCollider(Collider& c) {
     auto layer = static_cast<std::uint32_t>(c.object().layer());
     if (d.trigger != c.isTrigger || d.layer != layer)
         kernel_.setFlags(c.proxy_, c.isTrigger, d.reports, layer);
+    // Reading the world matrix of every collider each step is most of the cost of a large
+    // still scene; the pose change count says when it cannot have moved.
+    const std::uint32_t poseChanges = c.transform().changeCount();
+    if (poseChanges == c.lastPoseChanges_ && c.shapeParams() == c.lastInputs_.params &&
+        c.center == c.lastInputs_.center)
+        return;
+    c.lastPoseChanges_ = poseChanges;
     Collider::ShapeInputs in = c.currentInputs();
     if (in == c.lastInputs_) return;
     c.lastInputs_ = in;

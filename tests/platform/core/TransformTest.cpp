@@ -76,3 +76,26 @@ TEST(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
 
 } // namespace
 } // namespace bf
+
+namespace bf {
+namespace {
+
+TEST(TransformTest, ChangeCountMovesWhenTheWorldPoseMayHaveChanged) {
+    World world;
+    SceneObject& parent = world.createObject("parent");
+    SceneObject& child = world.createObject("child", &parent);
+    (void)child.transform().position();
+    const std::uint32_t before = child.transform().changeCount();
+    (void)child.transform().position();
+    EXPECT_EQ(child.transform().changeCount(), before); // reading changes nothing
+    parent.transform().setPosition({1, 0, 0});
+    const std::uint32_t afterParent = child.transform().changeCount();
+    EXPECT_NE(afterParent, before);
+    child.transform().setLocalScale({2, 2, 2}); // not read since: still counted as changed
+    (void)child.transform().position();
+    child.transform().setLocalRotation(eulerToQuat({0, 30, 0}));
+    EXPECT_NE(child.transform().changeCount(), afterParent);
+}
+
+} // namespace
+} // namespace bf
