@@ -53,7 +53,7 @@ class StaticBvh {
         float mn[3][kWidth];
         float mx[3][kWidth];
         std::int32_t child[kWidth];
-        std::uint8_t classes[kWidth]; // of everything below each child; 0 when unused
+        std::uint32_t classes[kWidth]; // of everything below each child; 0 when unused
     };
     // The binary tree of the build, before it is collapsed.
     struct BinaryNode {
@@ -136,7 +136,10 @@ void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned c
         const Node& n = nodes_[e.ref];
         // Slab entry of all four children at once (named components throughout: glm's
         // operator[] is a switch under GLM_FORCE_XYZW_ONLY and stops vectorisation).
-        float t[kWidth];
+        // The hit flags are worked out as numbers rather than branches, so the compiler
+        // keeps the whole test in vector registers.
+        alignas(16) float t[kWidth];
+        alignas(16) std::int32_t go[kWidth];
         for (int k = 0; k < kWidth; ++k) {
             float x1 = (n.mn[0][k] - o.x) * inv.x, x2 = (n.mx[0][k] - o.x) * inv.x;
             float y1 = (n.mn[1][k] - o.y) * inv.y, y2 = (n.mx[1][k] - o.y) * inv.y;
@@ -145,7 +148,8 @@ void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned c
                                   std::max(std::min(z1, z2), 0.0f));
             float tmax = std::min(std::min(std::max(x1, x2), std::max(y1, y2)),
                                   std::min(std::max(z1, z2), maxT));
-            t[k] = tmin <= tmax ? tmin : -1.0f;
+            t[k] = tmin;
+            go[k] = -std::int32_t(tmin <= tmax) & -std::int32_t((n.classes[k] & classes) != 0);
         }
         // Pushed without branches and unsorted: with few leaves on a ray the order saves
         // less than the mispredicted branches of sorting would cost.
@@ -155,7 +159,7 @@ void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned c
                 &nodes_[static_cast<std::size_t>(std::max(n.child[k], 0))]);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
-            top += (t[k] >= 0.0f) & ((n.classes[k] & classes) != 0);
+            top -= go[k];
         }
     }
 }
