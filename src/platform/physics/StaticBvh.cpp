@@ -21,6 +21,7 @@ std::vector<std::uint32_t> StaticBvh::renumberInLeafOrder() {
     std::vector<std::uint32_t> order = users_;
     for (std::size_t i = 0; i < users_.size(); ++i)
         users_[i] = static_cast<std::uint32_t>(i);
+    leafOrder_ = true;
     return order;
 }
 
@@ -28,6 +29,7 @@ void StaticBvh::clear() {
     nodes_.clear();
     users_.clear();
     root_ = -1;
+    leafOrder_ = false;
 }
 
 void StaticBvh::build(std::vector<Item> items) {

@@ -71,6 +71,7 @@ class StaticBvh {
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> users_; // by item index
     std::int32_t root_ = -1;           // node index, or ~0 for a single item
+    bool leafOrder_ = false;           // users_[i] == i
     Aabb rootBox_;
     std::uint8_t rootClasses_ = 0;
 };
@@ -129,7 +130,9 @@ void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned c
         Entry e = stack[--top];
         if (e.t > maxT) continue;
         if (e.ref < 0) {
-            maxT = visit(users_[~e.ref], maxT);
+            // In leaf order the item is its own user value: one dependent load fewer.
+            auto item = static_cast<std::uint32_t>(~e.ref);
+            maxT = visit(leafOrder_ ? item : users_[item], maxT);
             if (maxT < 0.0f) return;
             continue;
         }
