@@ -96,25 +96,27 @@ bool rayShape(glm::vec3 origin, glm::vec3 dir, float maxDistance, const Shape& s
     case ShapeKind::Sphere:
         return raySphere(origin, dir, maxDistance, shape.center, shape.radius, hit);
     case ShapeKind::Capsule: {
-        if (containsPoint(shape, origin)) return false;
         // A capsule is the union of a cylinder and two spheres; the first entry of the
         // union is the first entry of its parts.
         bool found = false;
-        RayShapeHit part;
+        RayShapeHit part, best;
         float limit = maxDistance;
         if (rayCylinderSide(origin, dir, limit, shape.a, shape.b, shape.radius, part)) {
-            hit = part;
+            best = part;
             limit = part.distance;
             found = true;
         }
         for (glm::vec3 cap : {shape.a, shape.b}) {
             if (raySphere(origin, dir, limit, cap, shape.radius, part)) {
-                hit = part;
+                best = part;
                 limit = part.distance;
                 found = true;
             }
         }
-        return found;
+        // Most rays miss; only a ray that enters a part can start inside the capsule.
+        if (!found || containsPoint(shape, origin)) return false;
+        hit = best;
+        return true;
     }
     }
     return false;
