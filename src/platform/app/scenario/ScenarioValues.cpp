@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/app/scenario/ScenarioWords.h"
@@ -348,9 +349,10 @@ bool fieldMatches(const void* address, const FieldType& type, const WordValue& e
     return false;
 }
 
-std::string formatField(const void* address, const FieldType& type) {
-    FieldValue v = type.read(address);
-    switch (type.kind) {
+namespace {
+// The kinds that read the same whether they come from a field or from a script's word.
+std::optional<std::string> formatPlain(FieldKind kind, const FieldValue& v, int vectorCount) {
+    switch (kind) {
     case FieldKind::Bool:
         return v.b ? "true" : "false";
     case FieldKind::Int:
@@ -365,12 +367,22 @@ std::string formatField(const void* address, const FieldType& type) {
     case FieldKind::Vec4:
     case FieldKind::Rotation:
     case FieldKind::Color:
-        return formatVector(v.vec, vectorSize(type.kind));
+        return formatVector(v.vec, vectorCount);
+    case FieldKind::Bindings:
+        return formatNumber(v.number) + " bindings";
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+std::string formatField(const void* address, const FieldType& type) {
+    FieldValue v = type.read(address);
+    if (auto plain = formatPlain(type.kind, v, vectorSize(type.kind))) return *plain;
+    switch (type.kind) {
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
         return formatRef(v.ref);
-    case FieldKind::Bindings:
-        return formatNumber(v.number) + " bindings";
     case FieldKind::List: {
         std::size_t n = type.size(address);
         std::string out = "[";
@@ -391,39 +403,22 @@ std::string formatField(const void* address, const FieldType& type) {
         }
         return out + "}";
     }
+    default:
+        return "?";
     }
-    return "?";
 }
 
 std::string formatWordValue(const FieldType& type, const WordValue& word) {
-    const FieldValue& v = word.value;
+    if (auto plain = formatPlain(type.kind, word.value, word.count)) return *plain;
     switch (type.kind) {
-    case FieldKind::Bool:
-        return v.b ? "true" : "false";
-    case FieldKind::Int:
-    case FieldKind::Float:
-        return formatNumber(v.number);
-    case FieldKind::Text:
-    case FieldKind::Asset:
-    case FieldKind::Template:
-        return quoteText(v.text);
-    case FieldKind::Vec2:
-    case FieldKind::Vec3:
-    case FieldKind::Vec4:
-    case FieldKind::Rotation:
-    case FieldKind::Color:
-        return formatVector(v.vec, word.count);
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
         return "null";
     case FieldKind::List:
-        return formatNumber(v.number) + " elements";
-    case FieldKind::Bindings:
-        return formatNumber(v.number) + " bindings";
-    case FieldKind::Record:
-        break;
+        return formatNumber(word.value.number) + " elements";
+    default:
+        return "?";
     }
-    return "?";
 }
 
 std::string formatNode(const TargetNode& node) {
