@@ -167,9 +167,8 @@ class BulletScene {
 
 // ---- trigger steps ----
 
-void BM_Physics_TriggerStep_Ours(benchmark::State& state) {
-    std::vector<Thing> things = makeScene(10000, 2000, 1);
-    phys::CollisionWorld world;
+// Every thing as a proxy keyed by its 1-based index; movers report contacts.
+std::vector<phys::ProxyId> addThings(phys::CollisionWorld& world, const std::vector<Thing>& things) {
     std::vector<phys::ProxyId> ids;
     for (std::size_t i = 0; i < things.size(); ++i) {
         phys::ProxyDesc d;
@@ -179,6 +178,13 @@ void BM_Physics_TriggerStep_Ours(benchmark::State& state) {
         d.reports = things[i].mover;
         ids.push_back(world.add(d));
     }
+    return ids;
+}
+
+void BM_Physics_TriggerStep_Ours(benchmark::State& state) {
+    std::vector<Thing> things = makeScene(10000, 2000, 1);
+    phys::CollisionWorld world;
+    std::vector<phys::ProxyId> ids = addThings(world, things);
     std::vector<phys::ContactEvent> leaves, enters;
     world.updateContacts(leaves, enters);
     std::size_t events = 0, steps = 0;
@@ -394,15 +400,7 @@ BENCHMARK(BM_Physics_CapsuleMove);
 std::uint64_t hashRun(unsigned seed) {
     std::vector<Thing> things = makeScene(3000, 600, seed);
     phys::CollisionWorld world;
-    std::vector<phys::ProxyId> ids;
-    for (std::size_t i = 0; i < things.size(); ++i) {
-        phys::ProxyDesc d;
-        d.shape = things[i].shape;
-        d.key = d.owner = static_cast<std::uint32_t>(i + 1);
-        d.trigger = things[i].trigger;
-        d.reports = things[i].mover;
-        ids.push_back(world.add(d));
-    }
+    std::vector<phys::ProxyId> ids = addThings(world, things);
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     std::vector<phys::ContactEvent> leaves, enters;
