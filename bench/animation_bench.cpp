@@ -28,8 +28,10 @@ const char* kPulse = R"({ "format": 1, "parameters": { "Go": false },
 
 void BM_Animation_BareFrames(benchmark::State& state) {
     World world;
-    for (int i = 0; i < state.range(0); ++i) world.createObject("o" + std::to_string(i));
-    for (auto _ : state) world.frame();
+    for (int i = 0; i < state.range(0); ++i)
+        world.createObject("o" + std::to_string(i));
+    for (auto _ : state)
+        world.frame();
 }
 BENCHMARK(BM_Animation_BareFrames)->Arg(100)->Arg(1000);
 
@@ -42,7 +44,8 @@ void BM_Animation_Controllers(benchmark::State& state) {
         c.setAsset(asset);
         c.setBool("Go", true);
     }
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
 }
 BENCHMARK(BM_Animation_Controllers)->Arg(100)->Arg(1000);
 
@@ -59,14 +62,16 @@ void BM_Animation_PathFollowers(benchmark::State& state) {
         f.faceAlong = true;
         o.setActive(true);
     }
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
 }
 BENCHMARK(BM_Animation_PathFollowers)->Arg(100)->Arg(1000);
 
 void BM_Animation_JumpTweens(benchmark::State& state) {
     World world;
     std::vector<SceneObject*> objs;
-    for (int i = 0; i < state.range(0); ++i) objs.push_back(&world.createObject("o"));
+    for (int i = 0; i < state.range(0); ++i)
+        objs.push_back(&world.createObject("o"));
     for (auto _ : state) {
         for (SceneObject* o : objs) {
             if (!JumpTween::isRunning(*o)) JumpTween::start(*o, {1, 0, 1}, 0.5f, 1, 0.5f);

@@ -23,7 +23,8 @@ struct Quiet : Component {
 };
 struct Sleeper : Component {
     Routine run() {
-        for (;;) co_await waitSeconds(1000.0);
+        for (;;)
+            co_await waitSeconds(1000.0);
     }
 };
 
@@ -50,12 +51,13 @@ void BM_Core_PlainVirtualCalls(benchmark::State& state) {
     }
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (auto _ : state) {
-        for (Base* b : order) b->tick();
+        for (Base* b : order)
+            b->tick();
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Core_PlainVirtualCalls)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -69,10 +71,11 @@ void BM_Core_FrameDispatch(benchmark::State& state) {
     }
     world.frame();
     Time::setTimeScale(0); // no physics steps: the passes alone
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
     state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Core_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -83,14 +86,16 @@ void BM_Core_SleepingRoutines(benchmark::State& state) {
         s.startRoutine(s.run());
     }
     world.frame();
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
 }
 BENCHMARK(BM_Core_SleepingRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_Core_EmptyFrame(benchmark::State& state) {
     World world;
     world.frame();
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
 }
 BENCHMARK(BM_Core_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

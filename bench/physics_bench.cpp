@@ -168,7 +168,8 @@ class BulletScene {
 // ---- trigger steps ----
 
 // Every thing as a proxy keyed by its 1-based index; movers report contacts.
-std::vector<phys::ProxyId> addThings(phys::CollisionWorld& world, const std::vector<Thing>& things) {
+std::vector<phys::ProxyId> addThings(phys::CollisionWorld& world,
+                                     const std::vector<Thing>& things) {
     std::vector<phys::ProxyId> ids;
     for (std::size_t i = 0; i < things.size(); ++i) {
         phys::ProxyDesc d;

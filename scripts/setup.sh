@@ -7,6 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  clang-format
 )
 
 missing=()

@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     }
     if (!cl->record.empty()) {
         // Recording captures a player's real inputs, which only a desktop window delivers.
-        std::fprintf(stderr, "bikefactory: --record needs the desktop window, which this build does not have\n");
+        std::fprintf(
+            stderr,
+            "bikefactory: --record needs the desktop window, which this build does not have\n");
         return 2;
     }
     if (!cl->scenario.empty()) return bf::runScenario(*cl);

@@ -7,7 +7,7 @@ namespace bf {
 /// controller — the bike's HUD group when it starts, and the level's completion when it
 /// reaches a "Complete" volume (after its effect object is switched on).
 class LevelMotorbike : public MotorbikeController {
-protected:
+  protected:
     void started() override;
     void completed(Collider& volume) override;
 };

@@ -1,7 +1,7 @@
+#include "session/LevelMotorbike.h"
 #include "SessionFixture.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "session/LevelMotorbike.h"
 
 namespace bf::test {
 namespace {
@@ -31,7 +31,8 @@ TEST_F(LevelMotorbikeTest, StartShowsTheBikeControlsAndTheCompleteVolumeEndsTheL
     EXPECT_FALSE(effect.activeSelf());
 
     bikeObj.transform().setPosition({0, 0, 20});
-    for (int i = 0; i < 3; ++i) world.frame();
+    for (int i = 0; i < 3; ++i)
+        world.frame();
     EXPECT_TRUE(effect.activeSelf());
     runSeconds(5.5);
     EXPECT_TRUE(dialogShown(1) || dialogShown(2)); // level complete (or the final one)

@@ -30,7 +30,8 @@ TEST_P(SceneSmoke, Runs300FramesWithoutEngineProblems) {
     CaptureSink sink;
     world.log().addSink(&sink);
     ASSERT_TRUE(world.scenes().loadNow(GetParam())) << world.scenes().lastError();
-    for (int i = 0; i < 300; ++i) world.frame();
+    for (int i = 0; i < 300; ++i)
+        world.frame();
     for (const LogLine& line : sink.lines) {
         EXPECT_FALSE(line.channel == LogChannel::Engine && line.level != LogLevel::Info)
             << line.text;
@@ -38,7 +39,9 @@ TEST_P(SceneSmoke, Runs300FramesWithoutEngineProblems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, SceneSmoke, testing::ValuesIn(sceneNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 } // namespace
 } // namespace bf

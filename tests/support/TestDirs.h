@@ -18,9 +18,9 @@ inline std::string uniqueTempDir(const std::string& hint = "t") {
     for (char& ch : name) {
         if (ch == '/' || ch == ' ') ch = '_';
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("bf-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++) + "-" + name);
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("bf-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";

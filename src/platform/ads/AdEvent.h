@@ -21,9 +21,8 @@ struct AdHandlerId {
 /// An event of an ad object: handlers are attached and detached by id and called in the
 /// order they were attached. A handler detached while the event is being raised is not
 /// called afterwards; one attached meanwhile waits for the next time.
-template <class... Args>
-class AdEvent {
-public:
+template <class... Args> class AdEvent {
+  public:
     using Handler = std::function<void(const Args&...)>;
 
     /// Attaches a handler; keep the id to detach it.
@@ -50,7 +49,8 @@ public:
     }
     /// Detaches every handler.
     void detachAll() {
-        for (auto& e : entries_) e->handler = nullptr;
+        for (auto& e : entries_)
+            e->handler = nullptr;
         entries_.clear();
     }
     /// Handlers attached now (those of destroyed owners included until the next raise).
@@ -58,7 +58,8 @@ public:
 
     /// Calls the handlers. For SDK implementations, on the main thread only.
     void raise(const Args&... args) {
-        std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->owned && !e->owner; });
+        std::erase_if(entries_,
+                      [](const std::shared_ptr<Entry>& e) { return e->owned && !e->owner; });
         const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
         for (const auto& e : snapshot) {
             if (!e->handler || (e->owned && !e->owner)) continue;
@@ -67,7 +68,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         AdHandlerId id;
         Handler handler;

@@ -5,10 +5,14 @@
 
 namespace bf {
 
-AdPlatform::AdPlatform() { setSdk(nullptr); }
+AdPlatform::AdPlatform() {
+    setSdk(nullptr);
+}
 AdPlatform::~AdPlatform() = default;
 
-void AdPlatform::beginFrame() { sdk_->deliverEvents(); }
+void AdPlatform::beginFrame() {
+    sdk_->deliverEvents();
+}
 
 void AdPlatform::setSdk(std::unique_ptr<AdSdk> sdk) {
     if (!sdk) sdk = std::make_unique<SimulatedAdSdk>();
@@ -16,7 +20,11 @@ void AdPlatform::setSdk(std::unique_ptr<AdSdk> sdk) {
     sdk_ = std::move(sdk);
 }
 
-AdSdk& adSdk() { return world().service<AdPlatform>().sdk(); }
-SimulatedAdSdk* simulatedAdSdk() { return world().service<AdPlatform>().simulated(); }
+AdSdk& adSdk() {
+    return world().service<AdPlatform>().sdk();
+}
+SimulatedAdSdk* simulatedAdSdk() {
+    return world().service<AdPlatform>().simulated();
+}
 
 } // namespace bf

@@ -11,7 +11,7 @@ class SimulatedAdSdk;
 /// Holds the world's ad SDK and hands its queued events to the game at the start of every
 /// frame, on the main thread.
 class AdPlatform final : public Service {
-public:
+  public:
     AdPlatform();
     ~AdPlatform() override;
 
@@ -26,7 +26,7 @@ public:
     /// The simulated SDK when it is the one in use, else null.
     SimulatedAdSdk* simulated() const { return simulated_; }
 
-private:
+  private:
     std::unique_ptr<AdSdk> sdk_;
     SimulatedAdSdk* simulated_ = nullptr;
 };

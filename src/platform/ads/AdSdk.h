@@ -30,14 +30,14 @@ struct AdRequest {
 
 /// Builds an AdRequest: AdRequestBuilder().addKeyword("game").addExtra("npa", "1").build().
 class AdRequestBuilder {
-public:
+  public:
     AdRequestBuilder& addKeyword(std::string keyword);
     /// Adds (or replaces) one extra.
     AdRequestBuilder& addExtra(std::string key, std::string value);
     /// The request as built so far.
     AdRequest build() const { return request_; }
 
-private:
+  private:
     AdRequest request_;
 };
 
@@ -76,7 +76,7 @@ struct AdInitStatus {
 /// A banner view: loaded with a request, then shown or hidden; destroy() releases it (no
 /// more events).
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
@@ -98,7 +98,7 @@ public:
 
 /// A full-screen ad shown at a break; once shown it cannot be shown again.
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
@@ -114,13 +114,13 @@ public:
     AdEvent<> loaded;
     AdEvent<AdError> failedToLoad;
     AdEvent<> opening;
-    AdEvent<> closed;          // the user dismissed it; raised once per show
+    AdEvent<> closed; // the user dismissed it; raised once per show
     AdEvent<> leftApplication;
 };
 
 /// A video the user may watch to the end for a reward; once shown it cannot be shown again.
 class RewardedAd {
-public:
+  public:
     virtual ~RewardedAd() = default;
     /// Asks for an ad; loaded or failedToLoad follows.
     virtual void load(const AdRequest& request) = 0;
@@ -140,7 +140,7 @@ public:
 };
 
 class AdSdk {
-public:
+  public:
     virtual ~AdSdk() = default;
     /// Starts the SDK; onComplete runs (later, on the main thread) once it has finished. Each
     /// call asks again and gets its own completion.

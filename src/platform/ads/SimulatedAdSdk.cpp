@@ -30,8 +30,8 @@ struct SimulatedAdSdk::Core {
 
     /// Queues `fire` for `frames` frames (at least one) and `seconds` real seconds from now.
     void post(int frames, double seconds, std::function<void()> fire) {
-        queue.push_back(Pending{Time::frameCount() + std::max(1, frames), Time::realTime() + seconds,
-                                std::move(fire)});
+        queue.push_back(Pending{Time::frameCount() + std::max(1, frames),
+                                Time::realTime() + seconds, std::move(fire)});
     }
     void postAfterLatency(std::function<void()> fire) {
         post(latencyFrames, latencySeconds, std::move(fire));
@@ -54,7 +54,8 @@ struct SimulatedAdSdk::Core {
             (ready ? due : later).push_back(std::move(p));
         }
         queue = std::move(later);
-        for (Pending& p : due) p.fire();
+        for (Pending& p : due)
+            p.fire();
     }
 
     std::vector<Pending> queue;
@@ -78,8 +79,9 @@ namespace {
 using Core = SimulatedAdSdk::Core;
 
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
-public:
-    SimBanner(std::weak_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+  public:
+    SimBanner(std::weak_ptr<Core> core, std::string unit)
+        : core_(std::move(core)), unit_(std::move(unit)) {}
 
     void load(const AdRequest& request) override {
         auto core = core_.lock();
@@ -119,7 +121,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unit_;
     bool loaded_ = false;
@@ -129,7 +131,7 @@ private:
 
 class SimInterstitial final : public InterstitialAd,
                               public std::enable_shared_from_this<SimInterstitial> {
-public:
+  public:
     SimInterstitial(std::weak_ptr<Core> core, std::string unit)
         : core_(std::move(core)), unit_(std::move(unit)) {}
 
@@ -168,7 +170,7 @@ public:
         loaded_ = false;
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unit_;
     bool loaded_ = false;
@@ -177,7 +179,7 @@ private:
 };
 
 class SimRewarded final : public RewardedAd, public std::enable_shared_from_this<SimRewarded> {
-public:
+  public:
     SimRewarded(std::weak_ptr<Core> core, std::string unit)
         : core_(std::move(core)), unit_(std::move(unit)) {}
 
@@ -201,8 +203,8 @@ public:
         if (!core) return;
         auto self = shared_from_this();
         if (!loaded_) {
-            const AdError error{kCodeNotReady, shown_ ? "The ad has already been shown"
-                                                      : "The ad is not ready"};
+            const AdError error{kCodeNotReady,
+                                shown_ ? "The ad has already been shown" : "The ad is not ready"};
             core->post(1, 0, [self, error] { self->failedToShow.raise(error); });
             return;
         }
@@ -211,13 +213,14 @@ public:
         core->shows.push_back(ShowRecord{AdKind::Rewarded, unit_, Time::frameCount()});
         core->post(1, 0, [self] { self->opening.raise(); });
         if (core->watches) {
-            core->post(1 + core->showFrames, 0,
-                       [self] { self->earnedReward.raise(AdReward{"Reward", 1}); });
+            core->post(1 + core->showFrames, 0, [self] {
+                self->earnedReward.raise(AdReward{"Reward", 1});
+            });
         }
         core->post(1 + core->showFrames, 0, [self] { self->closed.raise(); });
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unit_;
     bool loaded_ = false;
@@ -239,7 +242,9 @@ void SimulatedAdSdk::initialize(std::function<void(const AdInitStatus&)> onCompl
     });
 }
 
-void SimulatedAdSdk::setPauseOnBackground(bool pause) { core_->pauseOnBackground = pause; }
+void SimulatedAdSdk::setPauseOnBackground(bool pause) {
+    core_->pauseOnBackground = pause;
+}
 
 void SimulatedAdSdk::setMediationConsent(bool consent) {
     core_->consent = consent;
@@ -267,23 +272,49 @@ void SimulatedAdSdk::deliverEvents() {
     keep->deliver();
 }
 
-void SimulatedAdSdk::setFill(bool fill) { core_->fill = fill; }
-bool SimulatedAdSdk::fill() const { return core_->fill; }
-void SimulatedAdSdk::setLatencyFrames(int frames) { core_->latencyFrames = std::max(1, frames); }
+void SimulatedAdSdk::setFill(bool fill) {
+    core_->fill = fill;
+}
+bool SimulatedAdSdk::fill() const {
+    return core_->fill;
+}
+void SimulatedAdSdk::setLatencyFrames(int frames) {
+    core_->latencyFrames = std::max(1, frames);
+}
 void SimulatedAdSdk::setLatencySeconds(double seconds) {
     core_->latencySeconds = seconds > 0 ? seconds : 0;
 }
-void SimulatedAdSdk::setUserWatchesToEnd(bool watches) { core_->watches = watches; }
-bool SimulatedAdSdk::userWatchesToEnd() const { return core_->watches; }
-void SimulatedAdSdk::setShowFrames(int frames) { core_->showFrames = std::max(1, frames); }
+void SimulatedAdSdk::setUserWatchesToEnd(bool watches) {
+    core_->watches = watches;
+}
+bool SimulatedAdSdk::userWatchesToEnd() const {
+    return core_->watches;
+}
+void SimulatedAdSdk::setShowFrames(int frames) {
+    core_->showFrames = std::max(1, frames);
+}
 
-int SimulatedAdSdk::initializeCount() const { return core_->initializeCount; }
-const std::vector<SimulatedAdSdk::LoadRecord>& SimulatedAdSdk::loads() const { return core_->loads; }
-const std::vector<SimulatedAdSdk::ShowRecord>& SimulatedAdSdk::shows() const { return core_->shows; }
-std::optional<bool> SimulatedAdSdk::mediationConsent() const { return core_->consent; }
-const std::vector<bool>& SimulatedAdSdk::consentHistory() const { return core_->consents; }
-bool SimulatedAdSdk::pauseOnBackground() const { return core_->pauseOnBackground; }
-std::size_t SimulatedAdSdk::pendingEvents() const { return core_->queue.size(); }
+int SimulatedAdSdk::initializeCount() const {
+    return core_->initializeCount;
+}
+const std::vector<SimulatedAdSdk::LoadRecord>& SimulatedAdSdk::loads() const {
+    return core_->loads;
+}
+const std::vector<SimulatedAdSdk::ShowRecord>& SimulatedAdSdk::shows() const {
+    return core_->shows;
+}
+std::optional<bool> SimulatedAdSdk::mediationConsent() const {
+    return core_->consent;
+}
+const std::vector<bool>& SimulatedAdSdk::consentHistory() const {
+    return core_->consents;
+}
+bool SimulatedAdSdk::pauseOnBackground() const {
+    return core_->pauseOnBackground;
+}
+std::size_t SimulatedAdSdk::pendingEvents() const {
+    return core_->queue.size();
+}
 
 bool SimulatedAdSdk::bannerShowing() const {
     return std::any_of(core_->banners.begin(), core_->banners.end(),

@@ -19,7 +19,7 @@ namespace bf {
 enum class AdKind { Banner, Interstitial, Rewarded };
 
 class SimulatedAdSdk final : public AdSdk {
-public:
+  public:
     /// One load() call.
     struct LoadRecord {
         AdKind kind = AdKind::Banner;
@@ -87,7 +87,7 @@ public:
 
     struct Core;
 
-private:
+  private:
     std::shared_ptr<Core> core_;
 };
 

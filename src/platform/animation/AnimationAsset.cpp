@@ -26,8 +26,8 @@ struct Parser {
 
     bool onlyKeys(const Json& j, const std::string& path, std::initializer_list<const char*> keys) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            bool known = std::any_of(keys.begin(), keys.end(),
-                                     [&](const char* k) { return it.key() == k; });
+            bool known =
+                std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
             if (!known) return fail(path, "unknown key \"" + it.key() + "\"");
         }
         return true;
@@ -52,7 +52,9 @@ struct Parser {
     }
 };
 
-std::string at(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string at(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 std::string dot(const std::string& path, const char* key) {
     return path.empty() ? std::string(key) : path + "." + key;
 }
@@ -147,7 +149,8 @@ bool parseConditions(Parser& p, const Json& j, const std::string& path, const An
     if (!j.is_object()) return p.fail(path, "expected an object of parameter: true/false");
     for (auto it = j.begin(); it != j.end(); ++it) {
         int idx = a.findParameter(it.key());
-        if (idx < 0) return p.fail(dot(path, it.key().c_str()), "no parameter \"" + it.key() + "\"");
+        if (idx < 0)
+            return p.fail(dot(path, it.key().c_str()), "no parameter \"" + it.key() + "\"");
         AnimCondition c;
         c.parameter = idx;
         if (!p.boolean(it.value(), dot(path, it.key().c_str()), c.value)) return false;
@@ -165,7 +168,8 @@ bool parseTransition(Parser& p, const Json& j, const std::string& path, const An
     if (!p.text(j["to"], dot(path, "to"), to)) return false;
     tr.to = a.findState(to);
     if (tr.to < 0) return p.fail(dot(path, "to"), "no state named \"" + to + "\"");
-    if (j.contains("when") && !parseConditions(p, j["when"], dot(path, "when"), a, tr)) return false;
+    if (j.contains("when") && !parseConditions(p, j["when"], dot(path, "when"), a, tr))
+        return false;
     bool atEnd = false;
     if (j.contains("atEnd") && !p.boolean(j["atEnd"], dot(path, "atEnd"), atEnd)) return false;
     if (j.contains("exitTime")) {
@@ -298,11 +302,15 @@ int propertyWidth(AnimProperty p) {
     switch (p) {
     case AnimProperty::Position:
     case AnimProperty::Rotation:
-    case AnimProperty::Scale: return 3;
-    case AnimProperty::Color: return 4;
+    case AnimProperty::Scale:
+        return 3;
+    case AnimProperty::Color:
+        return 4;
     case AnimProperty::Alpha:
-    case AnimProperty::GroupAlpha: return 1;
-    case AnimProperty::Field: return 0;
+    case AnimProperty::GroupAlpha:
+        return 1;
+    case AnimProperty::Field:
+        return 0;
     }
     return 0;
 }
@@ -328,10 +336,14 @@ void AnimTrack::sample(float t, float* out) const {
 
 const char* ikGoalName(IkGoal goal) {
     switch (goal) {
-    case IkGoal::LeftHand: return "leftHand";
-    case IkGoal::RightHand: return "rightHand";
-    case IkGoal::LeftFoot: return "leftFoot";
-    case IkGoal::RightFoot: return "rightFoot";
+    case IkGoal::LeftHand:
+        return "leftHand";
+    case IkGoal::RightHand:
+        return "rightHand";
+    case IkGoal::LeftFoot:
+        return "leftFoot";
+    case IkGoal::RightFoot:
+        return "rightFoot";
     }
     return "?";
 }
@@ -382,9 +394,8 @@ std::shared_ptr<const AnimationAsset> AnimationAsset::parse(const std::string& t
     return a;
 }
 
-std::shared_ptr<const AnimationAsset> AnimationAsset::loadFile(const std::string& path,
-                                                               const std::string& name,
-                                                               std::string& error) {
+std::shared_ptr<const AnimationAsset>
+AnimationAsset::loadFile(const std::string& path, const std::string& name, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";

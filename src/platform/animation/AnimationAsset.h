@@ -46,7 +46,7 @@ int propertyWidth(AnimProperty p);
 
 /// One animated property of one object: keys sampled linearly (or held, when stepped).
 struct AnimTrack {
-    std::string target;        // "" the controller's object, "A/B" a child path, "Name" any descendant
+    std::string target; // "" the controller's object, "A/B" a child path, "Name" any descendant
     AnimProperty property = AnimProperty::Position;
     std::string componentType; // Field only
     std::string field;         // Field only
@@ -101,7 +101,7 @@ struct AnimLimb {
 };
 
 class AnimationAsset {
-public:
+  public:
     std::string name;
     std::string file;
     std::vector<AnimParameter> parameters;
@@ -117,12 +117,10 @@ public:
     /// Parses an asset. On failure returns null and `error` is "FILE: PATH: what is wrong".
     static std::shared_ptr<const AnimationAsset> parse(const std::string& text,
                                                        const std::string& file,
-                                                       const std::string& name,
-                                                       std::string& error);
+                                                       const std::string& name, std::string& error);
     /// Reads and parses a file; a missing file is an error too.
-    static std::shared_ptr<const AnimationAsset> loadFile(const std::string& path,
-                                                          const std::string& name,
-                                                          std::string& error);
+    static std::shared_ptr<const AnimationAsset>
+    loadFile(const std::string& path, const std::string& name, std::string& error);
 };
 
 } // namespace bf

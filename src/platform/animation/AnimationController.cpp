@@ -110,12 +110,14 @@ void AnimationController::restart() {
     state_ = -1;
     stateTime_ = 0;
     if (!asset_) return;
-    for (const AnimParameter& p : asset_->parameters) params_.push_back(p.defaultValue);
+    for (const AnimParameter& p : asset_->parameters)
+        params_.push_back(p.defaultValue);
     state_ = asset_->entry;
     listeners_.resize(asset_->states.size());
     for (std::size_t s = 0; s < asset_->states.size(); ++s) {
         for (const std::string& type : asset_->states[s].listeners) {
-            if (const auto* make = StateListenerRegistry::find(type)) listeners_[s].push_back((*make)());
+            if (const auto* make = StateListenerRegistry::find(type))
+                listeners_[s].push_back((*make)());
         }
     }
 }
@@ -211,8 +213,8 @@ void AnimationController::sampleClip() {
 
 void AnimationController::bindScene() {
     sceneBound_ = true;
-    const std::string where = "animation controller \"" + asset_->name + "\" on \"" +
-                              object().name() + "\": ";
+    const std::string where =
+        "animation controller \"" + asset_->name + "\" on \"" + object().name() + "\": ";
     slots_.assign(asset_->states.size(), {});
     for (std::size_t si = 0; si < asset_->states.size(); ++si) {
         const AnimState& s = asset_->states[si];
@@ -234,23 +236,29 @@ void AnimationController::bindScene() {
         if (!limb.present) continue;
         const std::string* names[3] = {&limb.upper, &limb.lower, &limb.end};
         SceneObject* bones[3] = {};
-        for (int k = 0; k < 3; ++k) bones[k] = findDescendant(object(), *names[k]);
+        for (int k = 0; k < 3; ++k)
+            bones[k] = findDescendant(object(), *names[k]);
         const std::string limbName = ikGoalName(static_cast<IkGoal>(g));
         if (!bones[0] || !bones[1] || !bones[2]) {
             warnOnce(where + "rig " + limbName + ": bone \"" +
-                     *names[!bones[0] ? 0 : !bones[1] ? 1 : 2] + "\" not found");
+                     *names[!bones[0]   ? 0
+                            : !bones[1] ? 1
+                                        : 2] +
+                     "\" not found");
             continue;
         }
         if (!isBelow(*bones[1], *bones[0]) || !isBelow(*bones[2], *bones[1])) {
             warnOnce(where + "rig " + limbName + ": bones must descend upper > lower > end");
             continue;
         }
-        for (int k = 0; k < 3; ++k) limbs_[g].bones[k] = bones[k];
+        for (int k = 0; k < 3; ++k)
+            limbs_[g].bones[k] = bones[k];
     }
 }
 
 void AnimationController::runIkPass() {
-    for (IkGoalState& g : goals_) g.positionWeight = g.rotationWeight = 0;
+    for (IkGoalState& g : goals_)
+        g.positionWeight = g.rotationWeight = 0;
     // Components of this object set the goals; the list may change under a hook.
     std::vector<Component*> comps = object().components();
     for (Component* c : comps) {
@@ -271,7 +279,8 @@ void AnimationController::applyLimb(std::size_t g) {
         if (!o) return;
         t[k] = &o->transform();
     }
-    for (int k = 0; k < 3; ++k) limb.before[k] = t[k]->localRotation();
+    for (int k = 0; k < 3; ++k)
+        limb.before[k] = t[k]->localRotation();
     const IkGoalState& goal = goals_[g];
     float wp = std::clamp(goal.positionWeight, 0.0f, 1.0f);
     float wr = std::clamp(goal.rotationWeight, 0.0f, 1.0f);
@@ -283,7 +292,8 @@ void AnimationController::applyLimb(std::size_t g) {
         solveTwoBone(*t[0], *t[1], *t[2], target, hint);
     }
     if (wr > 0) t[2]->setRotation(glm::normalize(glm::slerp(t[2]->rotation(), goal.rotation, wr)));
-    for (int k = 0; k < 3; ++k) limb.written[k] = t[k]->localRotation();
+    for (int k = 0; k < 3; ++k)
+        limb.written[k] = t[k]->localRotation();
     limb.applied = true;
 }
 

@@ -43,14 +43,15 @@ struct IkGoalState {
 };
 
 class AnimationController : public Component {
-public:
+  public:
     AnimationControllerAsset controller;
     float speed = 1;
 
     static void describe(Describe<AnimationController>& d) {
         d.field("controller", &AnimationController::controller)
             .field("speed", &AnimationController::speed);
-        d.op("setTrue", &AnimationController::setTrue).op("setFalse", &AnimationController::setFalse);
+        d.op("setTrue", &AnimationController::setTrue)
+            .op("setFalse", &AnimationController::setFalse);
     }
 
     /// Sets a bool parameter; an unknown name is reported once and ignored.
@@ -92,7 +93,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AnimationSystem;
 
     struct Limb {

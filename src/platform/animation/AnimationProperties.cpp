@@ -16,8 +16,8 @@ struct Target {
 };
 
 std::vector<Target>& colorTargets() {
-    static std::vector<Target> t = {{"Image", "color"}, {"Text", "color"},
-                                    {"SpriteRenderer", "color"}};
+    static std::vector<Target> t = {
+        {"Image", "color"}, {"Text", "color"}, {"SpriteRenderer", "color"}};
     return t;
 }
 
@@ -67,7 +67,8 @@ bool bindComponent(SceneObject& obj, const std::vector<Target>& targets, bool wa
 
 std::string names(const std::vector<Target>& targets) {
     std::string s;
-    for (const Target& t : targets) s += (s.empty() ? "" : ", ") + t.type;
+    for (const Target& t : targets)
+        s += (s.empty() ? "" : ", ") + t.type;
     return s;
 }
 
@@ -88,7 +89,8 @@ bool AnimationProperties::bind(SceneObject& obj, const AnimTrack& track, Propert
     switch (track.property) {
     case AnimProperty::Position:
     case AnimProperty::Rotation:
-    case AnimProperty::Scale: break;
+    case AnimProperty::Scale:
+        break;
     case AnimProperty::Color:
     case AnimProperty::Alpha:
         if (!bindComponent(obj, colorTargets(), true, out)) {
@@ -137,10 +139,17 @@ bool PropertySlot::write(const float* v) const {
     if (!obj) return false;
     Transform& t = obj->transform();
     switch (property) {
-    case AnimProperty::Position: t.setLocalPosition(Vec3(v[0], v[1], v[2])); return true;
-    case AnimProperty::Rotation: t.setLocalRotation(eulerToQuat(Vec3(v[0], v[1], v[2]))); return true;
-    case AnimProperty::Scale: t.setLocalScale(Vec3(v[0], v[1], v[2])); return true;
-    default: break;
+    case AnimProperty::Position:
+        t.setLocalPosition(Vec3(v[0], v[1], v[2]));
+        return true;
+    case AnimProperty::Rotation:
+        t.setLocalRotation(eulerToQuat(Vec3(v[0], v[1], v[2])));
+        return true;
+    case AnimProperty::Scale:
+        t.setLocalScale(Vec3(v[0], v[1], v[2]));
+        return true;
+    default:
+        break;
     }
     Component* c = component.get();
     if (!c) return false;

@@ -20,7 +20,7 @@ struct PropertySlot {
     Ref<SceneObject> object;
     Ref<Component> component; // colour, alpha and field targets
     const FieldInfo* field = nullptr;
-    bool isColor = false;     // a Color field (else a float)
+    bool isColor = false; // a Color field (else a float)
 
     bool bound() const { return object.alive(); }
     /// Writes one sampled value; false when its target is gone.
@@ -28,7 +28,7 @@ struct PropertySlot {
 };
 
 class AnimationProperties {
-public:
+  public:
     /// Lets "color" and "alpha" tracks animate `field` (a Color) of `componentType`.
     static void registerColorTarget(std::string componentType, std::string field = "color");
     /// Lets "groupAlpha" tracks animate `field` (a float) of `componentType`.

@@ -19,8 +19,7 @@ bool plainName(const std::string& name) {
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-template <class T>
-void removeRef(std::vector<Ref<T>>& list, T& item) {
+template <class T> void removeRef(std::vector<Ref<T>>& list, T& item) {
     std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item || !r; });
 }
 
@@ -33,7 +32,9 @@ float hopOffset(float s, int hops, float height) {
 }
 } // namespace
 
-AnimationSystem& AnimationSystem::current() { return world().service<AnimationSystem>(); }
+AnimationSystem& AnimationSystem::current() {
+    return world().service<AnimationSystem>();
+}
 
 std::shared_ptr<const AnimationAsset> AnimationSystem::findAsset(const std::string& name,
                                                                  std::string& error) {
@@ -61,10 +62,18 @@ void AnimationSystem::addAsset(const std::string& name,
     assets_[name] = std::move(asset);
 }
 
-void AnimationSystem::addController(AnimationController& c) { controllers_.emplace_back(&c); }
-void AnimationSystem::removeController(AnimationController& c) { removeRef(controllers_, c); }
-void AnimationSystem::addPath(PathFollower& p) { paths_.emplace_back(&p); }
-void AnimationSystem::removePath(PathFollower& p) { removeRef(paths_, p); }
+void AnimationSystem::addController(AnimationController& c) {
+    controllers_.emplace_back(&c);
+}
+void AnimationSystem::removeController(AnimationController& c) {
+    removeRef(controllers_, c);
+}
+void AnimationSystem::addPath(PathFollower& p) {
+    paths_.emplace_back(&p);
+}
+void AnimationSystem::removePath(PathFollower& p) {
+    removeRef(paths_, p);
+}
 
 void AnimationSystem::animate() {
     const double now = world().time().gameTime;

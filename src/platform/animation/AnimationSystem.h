@@ -25,7 +25,7 @@ class SceneObject;
 class World;
 
 class AnimationSystem : public Service {
-public:
+  public:
     /// The service of the current world (made on first use).
     static AnimationSystem& current();
 
@@ -49,7 +49,7 @@ public:
     void addPath(PathFollower& p);
     void removePath(PathFollower& p);
 
-private:
+  private:
     struct Jump {
         Ref<SceneObject> object;
         const SceneObject* key = nullptr; // identity, also once the object is gone

@@ -14,7 +14,7 @@ class Component;
 class SceneObject;
 
 class JumpTween {
-public:
+  public:
     /// Starts a jump of `obj` from where it is now; replaces a jump already running on it
     /// (whose onDone then never runs). onDone runs once, after the object has reached the end
     /// point; the jump ends silently if the object is destroyed first.

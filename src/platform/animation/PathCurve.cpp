@@ -38,8 +38,9 @@ Vec3 PathCurve::control(int i) const {
     if (closed_) return points_[static_cast<std::size_t>(((i % n) + n) % n)];
     // Open ends are continued by reflection, so the curve leaves and meets them smoothly.
     if (i < 0) return 2.0f * points_[0] - points_[1];
-    if (i >= n) return 2.0f * points_[static_cast<std::size_t>(n - 1)] -
-                       points_[static_cast<std::size_t>(n - 2)];
+    if (i >= n)
+        return 2.0f * points_[static_cast<std::size_t>(n - 1)] -
+               points_[static_cast<std::size_t>(n - 2)];
     return points_[static_cast<std::size_t>(i)];
 }
 
@@ -94,6 +95,8 @@ Vec3 PathCurve::pointAt(float fraction) const {
     return eval(paramAt(fraction));
 }
 
-Vec3 PathCurve::directionAt(float fraction) const { return derivative(paramAt(fraction)); }
+Vec3 PathCurve::directionAt(float fraction) const {
+    return derivative(paramAt(fraction));
+}
 
 } // namespace bf

@@ -8,7 +8,7 @@
 namespace bf {
 
 class PathCurve {
-public:
+  public:
     /// Builds the path through `points` (world positions); a closed path returns to the first.
     void build(std::vector<Vec3> points, bool closed, bool smooth);
     bool empty() const { return points_.empty(); }
@@ -19,7 +19,7 @@ public:
     /// Direction of travel at a fraction 0..1 (not normalised; zero where undefined).
     Vec3 directionAt(float fraction) const;
 
-private:
+  private:
     Vec3 control(int i) const;
     Vec3 eval(float param) const;
     Vec3 derivative(float param) const;

@@ -15,7 +15,9 @@ namespace {
 constexpr double kEpsilon = 1e-7;
 }
 
-int PathFollower::runs() const { return loops < 0 ? -1 : std::max(loops, 1); }
+int PathFollower::runs() const {
+    return loops < 0 ? -1 : std::max(loops, 1);
+}
 
 double PathFollower::fullDuration() const {
     if (runs() < 0) return std::numeric_limits<double>::infinity();
@@ -48,7 +50,8 @@ void PathFollower::onDisable() {
 void PathFollower::build() {
     std::vector<Vec3> pts;
     if (SceneObject* root = pointsRoot.get()) {
-        for (int i = 0; i < root->childCount(); ++i) pts.push_back(root->child(i)->transform().position());
+        for (int i = 0; i < root->childCount(); ++i)
+            pts.push_back(root->child(i)->transform().position());
     } else {
         pts = points;
     }

@@ -22,7 +22,7 @@
 namespace bf {
 
 class PathFollower : public Component {
-public:
+  public:
     std::vector<Vec3> points;
     Ref<SceneObject> pointsRoot;
     bool closed = false;
@@ -77,7 +77,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class AnimationSystem;
     void advance(double now);
     void build();

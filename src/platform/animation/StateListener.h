@@ -13,7 +13,7 @@ class AnimationController;
 
 /// Base of the types an asset may attach to a state. Register with BF_STATE_LISTENER(T).
 class StateListener {
-public:
+  public:
     virtual ~StateListener() = default;
     /// Runs in the animation phase when the state it is attached to is left, after every
     /// controller's state machine has stepped and before clips are sampled.
@@ -22,12 +22,11 @@ public:
 
 /// Listener types by name.
 class StateListenerRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<StateListener>()>;
     /// Registers a type under `name`; a second type with the same name is refused (false).
     static bool add(std::string name, Factory factory);
-    template <class T>
-    static bool add(std::string name) {
+    template <class T> static bool add(std::string name) {
         return add(std::move(name), [] { return std::make_unique<T>(); });
     }
     /// The factory of a registered type, or null.
@@ -35,9 +34,9 @@ public:
 };
 
 /// Registers a listener type from its own source file under its class name.
-#define BF_STATE_LISTENER(T)                                                                  \
-    namespace {                                                                               \
-    [[maybe_unused]] const bool bfStateListener_##T = ::bf::StateListenerRegistry::add<T>(#T); \
+#define BF_STATE_LISTENER(T)                                                                       \
+    namespace {                                                                                    \
+    [[maybe_unused]] const bool bfStateListener_##T = ::bf::StateListenerRegistry::add<T>(#T);     \
     }
 
 } // namespace bf

@@ -12,7 +12,9 @@ namespace {
 constexpr float kTiny = 1e-6f;
 
 // The part of v across the unit direction u; zero when v lies along it.
-Vec3 across(const Vec3& v, const Vec3& u) { return v - u * glm::dot(v, u); }
+Vec3 across(const Vec3& v, const Vec3& u) {
+    return v - u * glm::dot(v, u);
+}
 
 // Turns the bone so that the world direction `from` (measured from `pivot`) points along `to`.
 void turn(Transform& bone, const Vec3& from, const Vec3& to) {
@@ -39,12 +41,13 @@ void solveTwoBone(Transform& upper, Transform& lower, Transform& end, const Vec3
     // Bend side: where the middle joint already is, else the hint, else any perpendicular.
     Vec3 side = across(b - a, dir);
     if (glm::length(side) < 1e-4f * lenUpper) side = across(bendHint, dir);
-    if (glm::length(side) < kTiny) side = across(std::abs(dir.y) < 0.9f ? kWorldUp : kWorldRight, dir);
+    if (glm::length(side) < kTiny)
+        side = across(std::abs(dir.y) < 0.9f ? kWorldUp : kWorldRight, dir);
     side = glm::normalize(side);
 
     // Law of cosines for the angle at the upper joint.
-    float cosA = (lenUpper * lenUpper + reach * reach - lenLower * lenLower) /
-                 (2.0f * lenUpper * reach);
+    float cosA =
+        (lenUpper * lenUpper + reach * reach - lenLower * lenLower) / (2.0f * lenUpper * reach);
     cosA = glm::clamp(cosA, -1.0f, 1.0f);
     const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
     const Vec3 middle = a + dir * (lenUpper * cosA) + side * (lenUpper * sinA);

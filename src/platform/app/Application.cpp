@@ -32,7 +32,7 @@ constexpr const char* kDesktopOpener = "xdg-open";
 #endif
 
 class ApplicationState final : public Service {
-public:
+  public:
     ~ApplicationState() override { reap(false); }
     void beginFrame() override { reap(false); }
 
@@ -89,7 +89,9 @@ public:
 #endif
 };
 
-ApplicationState& state() { return world().service<ApplicationState>(); }
+ApplicationState& state() {
+    return world().service<ApplicationState>();
+}
 
 bool equalsLower(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
@@ -125,14 +127,26 @@ std::string loggable(std::string_view address) {
 
 } // namespace
 
-int Application::targetFrameRate() { return state().targetFrameRate; }
-void Application::setTargetFrameRate(int fps) { state().targetFrameRate = fps > 0 ? fps : -1; }
+int Application::targetFrameRate() {
+    return state().targetFrameRate;
+}
+void Application::setTargetFrameRate(int fps) {
+    state().targetFrameRate = fps > 0 ? fps : -1;
+}
 
-PlatformKind Application::platform() { return state().platform; }
-void Application::setPlatform(PlatformKind kind) { state().platform = kind; }
+PlatformKind Application::platform() {
+    return state().platform;
+}
+void Application::setPlatform(PlatformKind kind) {
+    state().platform = kind;
+}
 
-Reachability Application::reachability() { return state().reachability; }
-void Application::setReachability(Reachability r) { state().reachability = r; }
+Reachability Application::reachability() {
+    return state().reachability;
+}
+void Application::setReachability(Reachability r) {
+    state().reachability = r;
+}
 void Application::setNetworkReachable(bool on) {
     state().reachability = on ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
 }
@@ -165,8 +179,10 @@ bool Application::openUrl(std::string_view address) {
     s.opened.push_back(text);
     if (s.opener) return s.opener(text);
     switch (s.platform) {
-    case PlatformKind::Headless: return true;
-    case PlatformKind::Desktop: return s.spawnOpener(text);
+    case PlatformKind::Headless:
+        return true;
+    case PlatformKind::Desktop:
+        return s.spawnOpener(text);
     default:
         engineWarning("no opener for addresses on this platform; \"" + loggable(address) +
                       "\" not opened");
@@ -174,14 +190,28 @@ bool Application::openUrl(std::string_view address) {
     }
 }
 
-const std::vector<std::string>& Application::openedUrls() { return state().opened; }
-void Application::setOpener(Opener opener) { state().opener = std::move(opener); }
-void Application::finishOpeners() { state().reap(true); }
+const std::vector<std::string>& Application::openedUrls() {
+    return state().opened;
+}
+void Application::setOpener(Opener opener) {
+    state().opener = std::move(opener);
+}
+void Application::finishOpeners() {
+    state().reap(true);
+}
 
-void Application::quit() { state().quitRequested = true; }
-bool Application::quitRequested() { return state().quitRequested; }
+void Application::quit() {
+    state().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return state().quitRequested;
+}
 
-void Application::vibrate() { ++state().vibrations; }
-int Application::vibrationCount() { return state().vibrations; }
+void Application::vibrate() {
+    ++state().vibrations;
+}
+int Application::vibrationCount() {
+    return state().vibrations;
+}
 
 } // namespace bf

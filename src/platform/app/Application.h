@@ -16,7 +16,7 @@ enum class PlatformKind { Headless, Desktop, Android, Web };
 enum class Reachability { NotReachable, ViaCarrierData, ViaLocalNetwork };
 
 class Application {
-public:
+  public:
     /// Hands an address that passed the checks to the system; false when that failed.
     using Opener = std::function<bool(const std::string& address)>;
 

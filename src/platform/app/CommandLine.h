@@ -10,18 +10,19 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool version = false;
-    std::string scene;            // empty: the start scene
-    std::optional<long> frames;   // headless frame count
-    std::string prefs;            // "", "memory" or a path
+    std::string scene;          // empty: the start scene
+    std::optional<long> frames; // headless frame count
+    std::string prefs;          // "", "memory" or a path
     bool prefsGiven = false;
-    std::string scenario;         // script to run headless
-    std::string record;           // file to record inputs into
+    std::string scenario; // script to run headless
+    std::string record;   // file to record inputs into
     int screenWidth = 1920;
     int screenHeight = 1080;
 };
 
 /// Parses argv. On a bad option or value, returns nothing and sets `error` to one line.
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 
 /// The --help text.
 std::string usageText();

@@ -16,7 +16,8 @@ constexpr long kDefaultHeadlessFrames = 600;
 
 std::size_t countComponents(const World& w) {
     std::size_t n = 0;
-    for (SceneObject* o : w.allObjects()) n += o->components().size();
+    for (SceneObject* o : w.allObjects())
+        n += o->components().size();
     return n;
 }
 } // namespace

@@ -24,12 +24,12 @@ struct VoiceRequest {
     float gain = 1;
     bool loop = false;
     bool oneShot = false;
-    double time = 0;          // the world's real time when it was asked for
-    std::int64_t frame = 0;   // the world's frame count then
+    double time = 0;        // the world's real time when it was asked for
+    std::int64_t frame = 0; // the world's frame count then
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     /// Starts a voice at the clip's beginning; kNoVoice when none could be started.
     virtual VoiceId start(const VoiceRequest& request) = 0;

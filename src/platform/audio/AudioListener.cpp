@@ -4,7 +4,11 @@
 
 namespace bf {
 
-float AudioListener::volume() { return audio().listenerVolume(); }
-void AudioListener::setVolume(float volume) { audio().setListenerVolume(volume); }
+float AudioListener::volume() {
+    return audio().listenerVolume();
+}
+void AudioListener::setVolume(float volume) {
+    audio().setListenerVolume(volume);
+}
 
 } // namespace bf

@@ -58,7 +58,8 @@ bool decibels(const JsonValue& j, const std::string& key, const std::string& pat
     return true;
 }
 
-bool parseParameter(const JsonValue& j, const std::string& path, MixerState& m, std::string& error) {
+bool parseParameter(const JsonValue& j, const std::string& path, MixerState& m,
+                    std::string& error) {
     MixerState::Parameter p;
     if (!onlyKeys(j, path, {"name", "default", "min", "max"}, error) ||
         !plainName(j, path, p.name, error) || !decibels(j, "min", path, p.min, error) ||
@@ -189,9 +190,9 @@ bool AudioMixer::setFloat(std::string_view parameter, float value) const {
     const int p = m ? m->findParameter(parameter) : -1;
     if (p < 0 || std::isnan(value)) {
         if (m) {
-            audio().reportOnce("audio mixer \"" + name + "\": cannot set \"" +
-                               std::string(parameter) + "\"" +
-                               (p < 0 ? ": no such parameter" : " to a value that is not a number"));
+            audio().reportOnce(
+                "audio mixer \"" + name + "\": cannot set \"" + std::string(parameter) + "\"" +
+                (p < 0 ? ": no such parameter" : " to a value that is not a number"));
         }
         return false;
     }

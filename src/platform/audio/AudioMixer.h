@@ -26,7 +26,7 @@ float decibelsToGain(float db);
 
 /// One mixer as loaded, with the current values of its parameters.
 class MixerState {
-public:
+  public:
     struct Parameter {
         std::string name;
         float value = 0;

@@ -71,7 +71,8 @@ void AudioSource::stop() {
     AudioSystem* sys = world().findService<AudioSystem>();
     if (!sys) return;
     if (main_.id != kNoVoice) sys->backend().stop(main_.id);
-    for (const Voice& v : shots_) sys->backend().stop(v.id);
+    for (const Voice& v : shots_)
+        sys->backend().stop(v.id);
     main_ = Voice{};
     shots_.clear();
 }
@@ -79,13 +80,15 @@ void AudioSource::stop() {
 void AudioSource::pause() {
     AudioBackend& b = audio().backend();
     if (main_.id != kNoVoice) b.pause(main_.id);
-    for (const Voice& v : shots_) b.pause(v.id);
+    for (const Voice& v : shots_)
+        b.pause(v.id);
 }
 
 void AudioSource::resume() {
     AudioBackend& b = audio().backend();
     if (main_.id != kNoVoice) b.resume(main_.id);
-    for (const Voice& v : shots_) b.resume(v.id);
+    for (const Voice& v : shots_)
+        b.resume(v.id);
 }
 
 bool AudioSource::isPlaying() const {
@@ -141,7 +144,8 @@ void AudioSource::syncVoices() {
         }
     };
     if (main_.id != kNoVoice) sync(main_, loop);
-    for (Voice& v : shots_) sync(v, false);
+    for (Voice& v : shots_)
+        sync(v, false);
 }
 
 } // namespace bf

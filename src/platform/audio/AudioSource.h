@@ -14,7 +14,7 @@ namespace bf {
 /// before) and any number of one-shots that overlap it and each other. Only an active and
 /// enabled source plays; disabling it or deactivating its object stops everything.
 class AudioSource : public Component {
-public:
+  public:
     AudioClip clip;
     float volume = 1;          // 0..1
     bool loop = false;         // the main voice starts over at its end
@@ -48,10 +48,10 @@ public:
     /// gain and loop flag.
     void syncVoices();
 
-private:
+  private:
     struct Voice {
         VoiceId id = kNoVoice;
-        float scale = 1;    // one-shot volume scale
+        float scale = 1; // one-shot volume scale
         float sentGain = -1;
         bool sentLoop = false;
     };

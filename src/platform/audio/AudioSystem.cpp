@@ -36,7 +36,9 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::vector<std:
     return ReadResult::Ok;
 }
 
-bool fileExists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
+bool fileExists(const std::string& path) {
+    return static_cast<bool>(std::ifstream(path));
+}
 
 /// Reads and decodes one clip file; false with the reason in `error`.
 bool loadClipFile(const std::string& dir, const std::string& name, ClipData& clip,
@@ -56,17 +58,22 @@ bool loadClipFile(const std::string& dir, const std::string& name, ClipData& cli
     const std::string& path = haveWav ? wav : desc;
     std::vector<std::uint8_t> bytes;
     switch (readFile(path, haveWav ? kMaxWavBytes : kMaxDescriptionBytes, bytes)) {
-    case ReadResult::Ok: break;
-    case ReadResult::TooLarge: error = path + ": file is too large"; return false;
-    default: error = path + ": cannot be read"; return false;
+    case ReadResult::Ok:
+        break;
+    case ReadResult::TooLarge:
+        error = path + ": file is too large";
+        return false;
+    default:
+        error = path + ": cannot be read";
+        return false;
     }
     clip.name = name;
     std::string why;
-    const bool ok = haveWav ? readWav(bytes, clip, why)
-                            : synthesizeClip(std::string_view(reinterpret_cast<const char*>(
-                                                                  bytes.data()),
-                                                              bytes.size()),
-                                             clip, why);
+    const bool ok =
+        haveWav ? readWav(bytes, clip, why)
+                : synthesizeClip(
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      clip, why);
     if (!ok) error = path + ": " + why;
     return ok;
 }
@@ -102,7 +109,8 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     // Voice ids belong to one back end; held ids must not name the new one's voices.
     const std::vector<AudioSource*> sources = sources_;
-    for (AudioSource* s : sources) s->stop();
+    for (AudioSource* s : sources)
+        s->stop();
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     null_ = dynamic_cast<NullAudioBackend*>(backend.get());
     backend_ = std::move(backend);
@@ -123,7 +131,8 @@ void AudioSystem::beginFrame() {
 
 void AudioSystem::afterLateStep() {
     const std::vector<AudioSource*> sources = sources_;
-    for (AudioSource* s : sources) s->syncVoices();
+    for (AudioSource* s : sources)
+        s->syncVoices();
 }
 
 void AudioSystem::reportOnce(const std::string& line) {
@@ -135,10 +144,11 @@ void AudioSystem::addSource(AudioSource& source) {
         sources_.push_back(&source);
 }
 
-void AudioSystem::removeSource(AudioSource& source) { std::erase(sources_, &source); }
+void AudioSystem::removeSource(AudioSource& source) {
+    std::erase(sources_, &source);
+}
 
-template <class T>
-bool AudioSystem::give(Entry<T>& e, std::string* error) {
+template <class T> bool AudioSystem::give(Entry<T>& e, std::string* error) {
     if (e.value) return true;
     if (error) {
         *error = e.error;
@@ -188,9 +198,9 @@ MixerState* AudioSystem::mixer(const std::string& name, std::string* error) {
             e.error = "audio mixer \"" + name + "\": not a plain asset name";
         } else if (readFile(path, kMaxDescriptionBytes, bytes) != ReadResult::Ok) {
             e.error = "audio mixer \"" + name + "\": " + path + " cannot be read";
-        } else if (!MixerState::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                       bytes.size()),
-                                      *mixer, why)) {
+        } else if (!MixerState::parse(
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       *mixer, why)) {
             e.error = "audio mixer \"" + name + "\": " + path + ": " + why;
         } else {
             mixer->name = name;
@@ -201,6 +211,8 @@ MixerState* AudioSystem::mixer(const std::string& name, std::string* error) {
     return give(it->second, error) ? it->second.value.get() : nullptr;
 }
 
-AudioSystem& audio() { return world().service<AudioSystem>(); }
+AudioSystem& audio() {
+    return world().service<AudioSystem>();
+}
 
 } // namespace bf

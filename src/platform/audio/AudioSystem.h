@@ -20,7 +20,7 @@ class AudioSource;
 class NullAudioBackend;
 
 class AudioSystem final : public Service {
-public:
+  public:
     AudioSystem();
     ~AudioSystem() override;
 
@@ -58,15 +58,13 @@ public:
     /// Engine use: a source leaves when disabled or destroyed.
     void removeSource(AudioSource& source);
 
-private:
-    template <class T>
-    struct Entry {
+  private:
+    template <class T> struct Entry {
         std::shared_ptr<T> value; // null when loading failed
         std::string error;
-        bool reported = false;    // the failure has been written to the log once
+        bool reported = false; // the failure has been written to the log once
     };
-    template <class T>
-    static bool give(Entry<T>& e, std::string* error);
+    template <class T> static bool give(Entry<T>& e, std::string* error);
 
     std::unique_ptr<AudioBackend> backend_;
     NullAudioBackend* null_ = nullptr;

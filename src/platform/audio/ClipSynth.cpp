@@ -52,7 +52,7 @@ struct Layer {
 
 /// Reads one description, recording the first problem with its JSON path.
 class Parser {
-public:
+  public:
     std::string error;
 
     bool fail(const std::string& path, const std::string& what) {
@@ -60,7 +60,8 @@ public:
         return false;
     }
 
-    bool onlyKeys(const JsonValue& j, const std::string& path, std::initializer_list<const char*> keys) {
+    bool onlyKeys(const JsonValue& j, const std::string& path,
+                  std::initializer_list<const char*> keys) {
         if (!j.is_object()) return fail(path, "expected an object");
         const std::set<std::string> allowed(keys.begin(), keys.end());
         for (const auto& [k, v] : j.items()) {
@@ -94,9 +95,11 @@ public:
     bool wave(const JsonValue& j, const std::string& path, Wave& w) {
         auto it = j.find("wave");
         if (it == j.end()) return fail(path, "missing \"wave\"");
-        static const std::pair<const char*, Wave> names[] = {
-            {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
-            {"saw", Wave::Saw},   {"noise", Wave::Noise}};
+        static const std::pair<const char*, Wave> names[] = {{"sine", Wave::Sine},
+                                                             {"square", Wave::Square},
+                                                             {"triangle", Wave::Triangle},
+                                                             {"saw", Wave::Saw},
+                                                             {"noise", Wave::Noise}};
         if (it->is_string()) {
             for (const auto& [n, v] : names) {
                 if (it->get<std::string>() == n) {
@@ -110,8 +113,8 @@ public:
 
     bool layer(const JsonValue& j, const std::string& path, int rate, double duration,
                const std::optional<Envelope>& clipEnvelope, Layer& l) {
-        if (!onlyKeys(j, path, {"wave", "frequency", "sweepTo", "volume", "start", "length",
-                                "envelope"}))
+        if (!onlyKeys(j, path,
+                      {"wave", "frequency", "sweepTo", "volume", "start", "length", "envelope"}))
             return false;
         const double nyquist = rate / 2.0;
         if (!wave(j, path, l.wave) || !number(j, "frequency", path, 1, nyquist, l.frequency))
@@ -132,7 +135,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static std::string fmt(double v) {
         std::string s = std::to_string(v);
         s.erase(s.find_last_not_of('0') + 1);
@@ -158,16 +161,25 @@ void render(const Layer& l, int rate, std::uint32_t seed, std::vector<float>& mi
     double held = noise.next();
     for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double f = l.frequency + (l.sweepTo - l.frequency) * (l.length > 0 ? t / l.length : 0);
+        const double f =
+            l.frequency + (l.sweepTo - l.frequency) * (l.length > 0 ? t / l.length : 0);
         const double before = phase;
         phase += f / rate;
         phase -= std::floor(phase);
         double v = 0;
         switch (l.wave) {
-        case Wave::Sine: v = std::sin(2.0 * std::numbers::pi * before); break;
-        case Wave::Square: v = before < 0.5 ? 1.0 : -1.0; break;
-        case Wave::Triangle: v = 1.0 - 4.0 * std::abs(before - 0.5); break;
-        case Wave::Saw: v = 2.0 * before - 1.0; break;
+        case Wave::Sine:
+            v = std::sin(2.0 * std::numbers::pi * before);
+            break;
+        case Wave::Square:
+            v = before < 0.5 ? 1.0 : -1.0;
+            break;
+        case Wave::Triangle:
+            v = 1.0 - 4.0 * std::abs(before - 0.5);
+            break;
+        case Wave::Saw:
+            v = 2.0 * before - 1.0;
+            break;
         case Wave::Noise:
             if (phase < before) held = noise.next(); // the phase wrapped: draw a new value
             v = held;
@@ -224,10 +236,11 @@ bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error
     clip.channels = 1;
     clip.samples.assign(static_cast<std::size_t>(std::llround(duration * rate)), 0.0f);
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        render(layers[i], clip.sampleRate, static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(i),
-               clip.samples);
+        render(layers[i], clip.sampleRate,
+               static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(i), clip.samples);
     }
-    for (float& s : clip.samples) s = std::clamp(s, -1.0f, 1.0f);
+    for (float& s : clip.samples)
+        s = std::clamp(s, -1.0f, 1.0f);
     out = std::move(clip);
     return true;
 }

@@ -19,7 +19,9 @@ VoiceId NullAudioBackend::start(const VoiceRequest& request) {
     return id;
 }
 
-void NullAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::stop(VoiceId voice) {
+    voices_.erase(voice);
+}
 
 void NullAudioBackend::pause(VoiceId voice) {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = true;

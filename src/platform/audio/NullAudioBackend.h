@@ -9,7 +9,7 @@ namespace bf {
 /// A back end without a device: voices keep their position in time and end when their clip
 /// does, and every start is recorded, for headless runs and tests.
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     /// One voice that was started.
     struct Record {
         VoiceId voice = kNoVoice;
@@ -41,7 +41,7 @@ public:
     /// Voices playing or paused.
     std::size_t liveVoices() const { return voices_.size(); }
 
-private:
+  private:
     struct Voice {
         double length = 0;
         double position = 0;

@@ -25,7 +25,9 @@ std::uint32_t u32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-bool isId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+bool isId(const std::uint8_t* p, const char* id) {
+    return std::memcmp(p, id, 4) == 0;
+}
 
 struct Format {
     std::uint16_t tag = 0;
@@ -56,8 +58,8 @@ bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::strin
         error = "unsupported sample format " + std::to_string(f.tag) + " (PCM or float only)";
         return false;
     }
-    const bool intOk = f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 ||
-                                               f.bits == 32);
+    const bool intOk =
+        f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool floatOk = f.tag == kFormatFloat && f.bits == 32;
     if (!intOk && !floatOk) {
         error = "unsupported sample size of " + std::to_string(f.bits) + " bits";
@@ -80,8 +82,10 @@ bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::strin
 
 float decodeSample(const std::uint8_t* p, const Format& f) {
     switch (f.bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-    case 16: return static_cast<std::int16_t>(u16(p)) / 32768.0f;
+    case 8:
+        return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 16:
+        return static_cast<std::int16_t>(u16(p)) / 32768.0f;
     case 24: {
         std::int32_t v = static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
         if (v & 0x800000) v -= 0x1000000;

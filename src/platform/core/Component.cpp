@@ -10,8 +10,12 @@ namespace bf {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -30,18 +34,21 @@ RoutineId Component::startRoutine(Routine routine) {
                                      t.frameCount);
 }
 
-void Component::stopRoutine(RoutineId id) { world().scheduler().stop(id); }
+void Component::stopRoutine(RoutineId id) {
+    world().scheduler().stop(id);
+}
 
 void Component::stopAllRoutines() {
     std::vector<std::uint32_t> slots = routines_;
-    for (std::uint32_t slot : slots) world().scheduler().stop(slot);
+    for (std::uint32_t slot : slots)
+        world().scheduler().stop(slot);
 }
 
 void Component::callLater(std::string_view operation, float seconds) {
     const OpInfo* op = type().findOp(operation);
     if (!op || op->arg != ArgKind::None) {
-        engineError("callLater: " + type().name + " has no operation \"" +
-                    std::string(operation) + "\" without arguments");
+        engineError("callLater: " + type().name + " has no operation \"" + std::string(operation) +
+                    "\" without arguments");
         return;
     }
     if (!listed_ || destroyed_) return;
@@ -55,7 +62,8 @@ bool Component::isCallPending(std::string_view operation) const {
 
 void Component::cancelCalls(std::string_view operation) {
     std::vector<std::uint32_t> slots = routines_;
-    for (std::uint32_t slot : slots) world().scheduler().stopCall(slot, operation);
+    for (std::uint32_t slot : slots)
+        world().scheduler().stopCall(slot, operation);
 }
 
 } // namespace bf

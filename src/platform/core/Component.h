@@ -20,7 +20,7 @@ struct CapsuleHit;
 /// A behaviour attached to a scene object. Every hook is optional; the engine calls only
 /// the hooks a class overrides (see the frame order in World.h).
 class Component : public Live {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -64,7 +64,7 @@ public:
     virtual void onIkPass(AnimationController&) {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class TypeInfo;
@@ -73,12 +73,12 @@ private:
 
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    std::uint64_t sequence_ = 0;   // creation order, for deterministic queries
-    std::uint32_t listIndex_ = 0;  // slot in its type's active list while listed
+    std::uint64_t sequence_ = 0;  // creation order, for deterministic queries
+    std::uint32_t listIndex_ = 0; // slot in its type's active list while listed
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool listed_ = false;          // in the active lists: enabled and active in hierarchy
+    bool listed_ = false; // in the active lists: enabled and active in hierarchy
     bool destroyed_ = false;
     std::vector<std::uint32_t> routines_; // scheduler slots owned by this component
 };

@@ -10,9 +10,12 @@ Log* gCurrentLog = nullptr;
 
 const char* levelWord(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -57,16 +60,31 @@ void Log::removeSink(LogSink* sink) {
 void Log::write(LogChannel channel, LogLevel level, std::string_view text) {
     LogLine line{channel, level, std::string(text)};
     if (channel == LogChannel::Game) gameLines_.push_back(line.text);
-    for (LogSink* sink : sinks_) sink->write(line);
+    for (LogSink* sink : sinks_)
+        sink->write(line);
 }
 
-Log* Log::current() { return gCurrentLog; }
-void Log::setCurrent(Log* log) { gCurrentLog = log; }
+Log* Log::current() {
+    return gCurrentLog;
+}
+void Log::setCurrent(Log* log) {
+    gCurrentLog = log;
+}
 
-void logInfo(std::string_view text) { writeLine(LogChannel::Game, LogLevel::Info, text); }
-void logError(std::string_view text) { writeLine(LogChannel::Game, LogLevel::Error, text); }
-void engineInfo(std::string_view text) { writeLine(LogChannel::Engine, LogLevel::Info, text); }
-void engineWarning(std::string_view text) { writeLine(LogChannel::Engine, LogLevel::Warning, text); }
-void engineError(std::string_view text) { writeLine(LogChannel::Engine, LogLevel::Error, text); }
+void logInfo(std::string_view text) {
+    writeLine(LogChannel::Game, LogLevel::Info, text);
+}
+void logError(std::string_view text) {
+    writeLine(LogChannel::Game, LogLevel::Error, text);
+}
+void engineInfo(std::string_view text) {
+    writeLine(LogChannel::Engine, LogLevel::Info, text);
+}
+void engineWarning(std::string_view text) {
+    writeLine(LogChannel::Engine, LogLevel::Warning, text);
+}
+void engineError(std::string_view text) {
+    writeLine(LogChannel::Engine, LogLevel::Error, text);
+}
 
 } // namespace bf

@@ -18,20 +18,20 @@ struct LogLine {
 
 /// Receives every line written to the log.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(const LogLine& line) = 0;
 };
 
 /// Game lines go to stdout exactly as written; engine lines go to stderr with a prefix.
 class StdoutSink final : public LogSink {
-public:
+  public:
     void write(const LogLine& line) override;
 };
 
 /// Keeps every line, for tests.
 class CaptureSink final : public LogSink {
-public:
+  public:
     void write(const LogLine& line) override { lines.push_back(line); }
     /// Lines of one channel, texts only.
     std::vector<std::string> texts(LogChannel channel) const;
@@ -42,7 +42,7 @@ public:
 
 /// The log of one world: fans lines out to its sinks and keeps the game lines written so far.
 class Log {
-public:
+  public:
     void addSink(LogSink* sink) { sinks_.push_back(sink); }
     void removeSink(LogSink* sink);
     void write(LogChannel channel, LogLevel level, std::string_view text);
@@ -54,7 +54,7 @@ public:
     static Log* current();
     static void setCurrent(Log* log);
 
-private:
+  private:
     std::vector<LogSink*> sinks_;
     std::vector<std::string> gameLines_;
 };

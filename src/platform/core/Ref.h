@@ -27,7 +27,7 @@ inline void release(Anchor* a) {
 
 /// Base of everything a Ref can point at (scene objects and components).
 class Live {
-public:
+  public:
     Live() : anchor_(new Anchor{this, 1}) {}
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
@@ -43,23 +43,22 @@ public:
     bool isAlive() const { return anchor_ != nullptr; }
     Anchor* anchor() const { return anchor_; }
 
-private:
+  private:
     Anchor* anchor_;
 };
 
 /// The only way a component stores another object or component; reads as empty once its
 /// target is destroyed.
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : anchor_(target ? static_cast<const Live*>(target)->anchor() : nullptr) {
         detail::retain(anchor_);
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
     Ref(const Ref& other) : anchor_(other.anchor_) { detail::retain(anchor_); }
     Ref(Ref&& other) noexcept : anchor_(std::exchange(other.anchor_, nullptr)) {}
     Ref& operator=(const Ref& other) {
@@ -87,7 +86,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     Anchor* anchor_ = nullptr;
 };
 

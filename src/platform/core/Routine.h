@@ -17,7 +17,7 @@ struct RoutineId {
 /// A timed routine: a coroutine member of a component that returns Routine, started with
 /// Component::startRoutine. It suspends on waitSeconds, waitRealSeconds and nextFrame.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         std::uint32_t slot = 0xffffffffu; // scheduler slot once started
         Routine get_return_object() {
@@ -43,7 +43,7 @@ public:
     /// Gives up ownership of the coroutine frame (to the scheduler).
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -80,8 +80,14 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(double s) { return {s}; }
-inline WaitRealSeconds waitRealSeconds(double s) { return {s}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(double s) {
+    return {s};
+}
+inline WaitRealSeconds waitRealSeconds(double s) {
+    return {s};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
 
 } // namespace bf

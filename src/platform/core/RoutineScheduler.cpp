@@ -160,7 +160,8 @@ void RoutineScheduler::popDue(Queue& q, double now, std::int64_t frame, std::vec
         }
         out.push_back(w);
     }
-    for (const Wake& w : sameFrame) q.push(w);
+    for (const Wake& w : sameFrame)
+        q.push(w);
 }
 
 void RoutineScheduler::resumeDue(double gameTime, double realTime, std::int64_t frame) {

@@ -17,7 +17,7 @@ struct OpInfo;
 /// wake time; nothing is polled. Due ones resume in the order they were started. Each slot
 /// has a generation so that a cancelled routine's queued wake-up is recognised as stale.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
     RoutineId start(Component& owner, Routine routine, double gameTime, double realTime,
                     std::int64_t frame);
@@ -35,15 +35,15 @@ public:
     bool isCallPending(const Component& owner, const std::string& op) const;
     std::size_t sleeping() const;
 
-private:
+  private:
     struct Slot {
-        Routine::Handle handle;      // null for delayed calls
-        const OpInfo* op = nullptr;  // delayed calls
+        Routine::Handle handle;     // null for delayed calls
+        const OpInfo* op = nullptr; // delayed calls
         Component* owner = nullptr;
         std::uint64_t startSeq = 0;
         std::uint32_t generation = 1;
         bool used = false;
-        bool running = false;        // inside resume, so stop() must defer the destroy
+        bool running = false; // inside resume, so stop() must defer the destroy
         bool stopRequested = false;
     };
     struct Wake {

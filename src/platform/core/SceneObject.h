@@ -16,7 +16,7 @@ class TypeInfo;
 /// An entity of the scene graph: name, tag, layer, own active flag, transform and
 /// components. Created and owned by a World.
 class SceneObject : public Live {
-public:
+  public:
     ~SceneObject() override;
 
     World& world() const { return *world_; }
@@ -53,20 +53,17 @@ public:
 
     /// Adds a component of type T; runs its creation and enable hooks when the object is
     /// active and part of the world.
-    template <class T>
-    T& addComponent();
+    template <class T> T& addComponent();
     Component& addComponent(const TypeInfo& type);
 
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* getComponent() const {
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;
-    template <class T>
-    std::vector<T*> getComponents() const {
+    template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -74,8 +71,7 @@ public:
         return out;
     }
     /// First T on this object or a descendant (depth first); inactive ones only if asked.
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (int i = 0; i < childCount(); ++i) {
@@ -83,8 +79,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren(out, includeInactive);
         return out;
@@ -94,7 +89,7 @@ public:
     /// Object path from the scene root, "/A/B".
     std::string path() const;
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class Transform;
@@ -103,11 +98,12 @@ private:
     SceneObject(World& world, std::string name);
     void onParentChanged(bool wasActive);
     void attach(Component* c);
-    template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
-        for (int i = 0; i < childCount(); ++i) child(i)->collectInChildren(out, includeInactive);
+        for (T* t : getComponents<T>())
+            out.push_back(t);
+        for (int i = 0; i < childCount(); ++i)
+            child(i)->collectInChildren(out, includeInactive);
     }
 
     World* world_;
@@ -117,7 +113,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // set when the object joins the world
     bool keep_ = false;
-    bool inWorld_ = false;           // false while staged by a scene load
+    bool inWorld_ = false; // false while staged by a scene load
     bool destroyPending_ = false;
     bool destroyed_ = false;
     std::uint64_t sequence_ = 0;
@@ -131,8 +127,7 @@ private:
 #include "platform/scene/TypeRegistry.h"
 
 namespace bf {
-template <class T>
-T& SceneObject::addComponent() {
+template <class T> T& SceneObject::addComponent() {
     return static_cast<T&>(addComponent(typeOf<T>()));
 }
 } // namespace bf

@@ -7,7 +7,7 @@ class SceneObject;
 /// An engine service of a world (physics, animation, input, audio...). The world calls
 /// each hook at its place in the frame (see World.h), services in ascending order().
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     /// Lower runs first within each phase.
     virtual int order() const { return 0; }

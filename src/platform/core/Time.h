@@ -6,7 +6,7 @@ namespace bf {
 /// Frame and game time of the current world. Frame time is the real frame time times the
 /// time scale; inside a physics step it is the step length.
 class Time {
-public:
+  public:
     static constexpr float kStepLength = 0.02f;
     /// At most this much scaled time is stepped in one frame; the rest is dropped.
     static constexpr float kMaxStepsTime = 0.333f;

@@ -12,7 +12,8 @@ void Transform::markDirty() {
     if (dirty_) return; // descendants are dirty already
     dirty_ = true;
     ++changes_;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -27,8 +28,12 @@ void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
 }
-Vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerToQuat(d)); }
+Vec3 Transform::localEulerAngles() const {
+    return quatToEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const Vec3& d) {
+    setLocalRotation(eulerToQuat(d));
+}
 
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
@@ -39,9 +44,13 @@ const Mat4& Transform::localToWorld() const {
     }
     return world_;
 }
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
 Quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
@@ -54,27 +63,43 @@ void Transform::setPosition(const Vec3& p) {
 void Transform::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
-Vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
-void Transform::setEulerAngles(const Vec3& d) { setRotation(eulerToQuat(d)); }
+Vec3 Transform::eulerAngles() const {
+    return quatToEuler(rotation());
+}
+void Transform::setEulerAngles(const Vec3& d) {
+    setRotation(eulerToQuat(d));
+}
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     setPosition(p);
     setRotation(q);
 }
 
-Vec3 Transform::forward() const { return rotation() * kWorldForward; }
-Vec3 Transform::right() const { return rotation() * kWorldRight; }
-Vec3 Transform::up() const { return rotation() * kWorldUp; }
+Vec3 Transform::forward() const {
+    return rotation() * kWorldForward;
+}
+Vec3 Transform::right() const {
+    return rotation() * kWorldRight;
+}
+Vec3 Transform::up() const {
+    return rotation() * kWorldUp;
+}
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    return Vec3(localToWorld() * Vec4(p, 1));
+}
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
     return Vec3(worldToLocal() * Vec4(p, 1));
 }
-Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::transformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 Vec3 Transform::inverseTransformDirection(const Vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
 
-void Transform::translate(const Vec3& d) { setPosition(position() + d); }
+void Transform::translate(const Vec3& d) {
+    setPosition(position() + d);
+}
 void Transform::rotate(const Vec3& degrees) {
     setLocalRotation(localRotation_ * eulerToQuat(degrees));
 }
@@ -89,7 +114,9 @@ void Transform::lookAt(const Vec3& point, const Vec3& up) {
     setRotation(lookRotation(dir, up));
 }
 
-Transform* Transform::parent() const { return parent_; }
+Transform* Transform::parent() const {
+    return parent_;
+}
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
@@ -114,7 +141,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     owner_->onParentChanged(wasActive);
 }
 
-Transform& Transform::child(int i) const { return *children_.at(static_cast<size_t>(i)); }
+Transform& Transform::child(int i) const {
+    return *children_.at(static_cast<size_t>(i));
+}
 
 int Transform::siblingIndex() const {
     if (!parent_) return 0;

@@ -11,7 +11,7 @@ class SceneObject;
 /// Local pose (position, rotation, scale) of a scene object under its parent, with world
 /// accessors. The world matrix is cached and invalidated down the hierarchy on change.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
     SceneObject& object() const { return *owner_; }
@@ -69,7 +69,7 @@ public:
     /// cache of something derived from the pose is current while this count is unchanged.
     std::uint32_t changeCount() const { return changes_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     friend class SceneLoader;

@@ -15,7 +15,8 @@ constexpr int kMaxStartRounds = 64;
 
 void collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
-    for (int i = 0; i < root.childCount(); ++i) collectTree(*root.child(i), out);
+    for (int i = 0; i < root.childCount(); ++i)
+        collectTree(*root.child(i), out);
 }
 } // namespace
 
@@ -29,7 +30,8 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
 World::~World() {
     World* keep = gCurrentWorld;
     makeCurrent();
-    for (SceneObject* obj : std::vector<SceneObject*>(roots_)) destroyNow(*obj);
+    for (SceneObject* obj : std::vector<SceneObject*>(roots_))
+        destroyNow(*obj);
     freeGraveyard();
     services_.clear();
     gCurrentWorld = (keep == this) ? previous_ : keep;
@@ -43,7 +45,9 @@ World& World::current() {
     }
     return *gCurrentWorld;
 }
-World* World::currentOrNull() { return gCurrentWorld; }
+World* World::currentOrNull() {
+    return gCurrentWorld;
+}
 void World::makeCurrent() {
     gCurrentWorld = this;
     Log::setCurrent(&log_);
@@ -64,12 +68,14 @@ void World::addService(std::type_index type, std::unique_ptr<Service> service) {
 std::vector<Service*> World::serviceSnapshot() const {
     std::vector<Service*> out;
     out.reserve(services_.size());
-    for (const ServiceEntry& e : services_) out.push_back(e.service.get());
+    for (const ServiceEntry& e : services_)
+        out.push_back(e.service.get());
     return out;
 }
 
 void World::eachService(void (Service::*hook)()) {
-    for (Service* sv : serviceSnapshot()) (sv->*hook)();
+    for (Service* sv : serviceSnapshot())
+        (sv->*hook)();
 }
 
 World::Bucket& World::bucket(const TypeInfo& type) {
@@ -90,7 +96,8 @@ void World::registerObject(SceneObject& obj) {
     obj.sequence_ = ++sequence_;
     obj.worldIndex_ = objects_.size();
     objects_.push_back(&obj);
-    for (Component* c : obj.components_) c->sequence_ = ++sequence_;
+    for (Component* c : obj.components_)
+        c->sequence_ = ++sequence_;
 }
 
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
@@ -109,7 +116,8 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 void World::adopt(std::vector<std::unique_ptr<SceneObject>> staged,
                   const std::vector<SceneObject*>& rootsInOrder, SceneObject* parent) {
     // Staged objects arrive parents first (file order); ownership passes to the world.
-    for (auto& obj : staged) registerObject(*obj.release());
+    for (auto& obj : staged)
+        registerObject(*obj.release());
     for (SceneObject* root : rootsInOrder) {
         if (parent) {
             root->transform_.parent_ = &parent->transform_;
@@ -138,10 +146,12 @@ void World::activateTree(SceneObject& root) {
     auto collect = [&](auto& self, SceneObject& o) -> void {
         if (!o.activeSelf_ || o.activeInHierarchy_ || o.destroyed_) return;
         tree.push_back(&o);
-        for (int i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+        for (int i = 0; i < o.childCount(); ++i)
+            self(self, *o.child(i));
     };
     collect(collect, root);
-    for (SceneObject* o : tree) o->activeInHierarchy_ = true;
+    for (SceneObject* o : tree)
+        o->activeInHierarchy_ = true;
     for (SceneObject* o : tree) {
         std::vector<Ref<Component>> comps(o->components_.begin(), o->components_.end());
         for (const Ref<Component>& ref : comps) {
@@ -161,10 +171,12 @@ void World::deactivateTree(SceneObject& root) {
     auto collect = [&](auto& self, SceneObject& o) -> void {
         if (!o.activeInHierarchy_) return;
         tree.push_back(&o);
-        for (int i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+        for (int i = 0; i < o.childCount(); ++i)
+            self(self, *o.child(i));
     };
     collect(collect, root);
-    for (SceneObject* o : tree) o->activeInHierarchy_ = false;
+    for (SceneObject* o : tree)
+        o->activeInHierarchy_ = false;
     for (SceneObject* o : tree) {
         std::vector<Ref<Component>> comps(o->components_.begin(), o->components_.end());
         for (const Ref<Component>& ref : comps) {
@@ -219,7 +231,8 @@ void World::destroyNow(SceneObject& obj) {
     if (obj.destroyed_) return;
     std::vector<SceneObject*> tree;
     collectTree(obj, tree);
-    for (SceneObject* o : tree) o->destroyed_ = true;
+    for (SceneObject* o : tree)
+        o->destroyed_ = true;
     for (SceneObject* o : tree) {
         o->activeInHierarchy_ = false;
         for (Component* c : o->components_) {
@@ -238,7 +251,8 @@ void World::destroyNow(SceneObject& obj) {
         }
     }
     for (SceneObject* o : tree) {
-        for (Service* sv : serviceSnapshot()) sv->objectDestroyed(*o);
+        for (Service* sv : serviceSnapshot())
+            sv->objectDestroyed(*o);
     }
     if (SceneObject* p = obj.parent()) {
         auto& sib = p->transform_.children_;
@@ -252,7 +266,8 @@ void World::destroyNow(SceneObject& obj) {
             objects_[o->worldIndex_] = nullptr;
             ++objectHoles_;
         }
-        for (Component* c : o->components_) c->kill();
+        for (Component* c : o->components_)
+            c->kill();
         o->kill();
     }
     graveyard_.push_back(&obj); // freed with its subtree at the end of the frame
@@ -296,7 +311,8 @@ SceneObject* walkPath(const std::vector<SceneObject*>& candidates, std::string_v
         if (o->name() != part) continue;
         if (slash == std::string_view::npos) return o;
         std::vector<SceneObject*> kids;
-        for (int i = 0; i < o->childCount(); ++i) kids.push_back(o->child(i));
+        for (int i = 0; i < o->childCount(); ++i)
+            kids.push_back(o->child(i));
         if (SceneObject* found = walkPath(kids, rest.substr(slash + 1))) return found;
     }
     return nullptr;
@@ -428,7 +444,8 @@ void World::freeGraveyard() {
     for (SceneObject* root : roots) {
         std::vector<SceneObject*> tree;
         collectTree(*root, tree);
-        for (SceneObject* o : tree) delete o;
+        for (SceneObject* o : tree)
+            delete o;
     }
 }
 
@@ -456,10 +473,18 @@ void World::compact() {
     }
 }
 
-World& world() { return World::current(); }
-Preferences& prefs() { return World::current().prefs(); }
-void destroy(SceneObject& obj) { obj.world().destroy(obj); }
-SceneObject* findObject(std::string_view name) { return World::current().findObject(name); }
+World& world() {
+    return World::current();
+}
+Preferences& prefs() {
+    return World::current().prefs();
+}
+void destroy(SceneObject& obj) {
+    obj.world().destroy(obj);
+}
+SceneObject* findObject(std::string_view name) {
+    return World::current().findObject(name);
+}
 
 } // namespace bf
 

@@ -46,7 +46,7 @@ struct TimeState {
 };
 
 class World {
-public:
+  public:
     /// A fresh world; it becomes the current one.
     World();
     ~World();
@@ -75,8 +75,7 @@ public:
     std::vector<SceneObject*> allObjects() const;
     /// First active and enabled component of the type, in creation order.
     Component* findComponent(const TypeInfo& type) const;
-    template <class T>
-    T* findComponent() const {
+    template <class T> T* findComponent() const {
         return static_cast<T*>(findComponent(typeOf<T>()));
     }
     /// Every component of the type in creation order (inactive ones included if asked).
@@ -92,16 +91,14 @@ public:
     const TimeState& time() const { return time_; }
 
     // ---- services and stores ----
-    template <class S>
-    S& service() {
+    template <class S> S& service() {
         if (S* s = findService<S>()) return *s;
         auto owned = std::make_unique<S>();
         S& ref = *owned;
         addService(std::type_index(typeid(S)), std::move(owned));
         return ref;
     }
-    template <class S>
-    S* findService() const {
+    template <class S> S* findService() const {
         for (const auto& e : services_) {
             if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.service.get());
         }
@@ -123,7 +120,7 @@ public:
     /// Destroys every root not kept across scene loads.
     void unloadScene();
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     struct Bucket {
@@ -163,8 +160,8 @@ private:
     std::vector<ServiceEntry> services_; // sorted by order()
     std::vector<SceneObject*> objects_;  // creation order; null where destroyed
     std::vector<SceneObject*> roots_;
-    std::vector<Bucket> buckets_;        // by type index
-    std::vector<TypeInfo*> passOrder_;   // copy of the registry's, refreshed when it grows
+    std::vector<Bucket> buckets_;      // by type index
+    std::vector<TypeInfo*> passOrder_; // copy of the registry's, refreshed when it grows
     std::size_t passOrderVersion_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
@@ -180,7 +177,9 @@ World& world();
 Preferences& prefs();
 /// Destroys at the end of the frame.
 void destroy(SceneObject& obj);
-inline void destroy(Component& c) { destroy(c.object()); }
+inline void destroy(Component& c) {
+    destroy(c.object());
+}
 SceneObject* findObject(std::string_view name);
 
 } // namespace bf

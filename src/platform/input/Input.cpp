@@ -4,6 +4,8 @@
 
 namespace bf {
 
-InputService& Input::service() { return world().service<InputService>(); }
+InputService& Input::service() {
+    return world().service<InputService>();
+}
 
 } // namespace bf

@@ -11,7 +11,7 @@ namespace bf {
 /// Keys, the primary pointer, the keyboard's raw axes and buttons, and the on-screen
 /// joystick's axes, as fixed at the start of the current frame.
 class Input {
-public:
+  public:
     static InputService& service();
 
     static bool keyHeld(Key key) { return service().keyHeld(key); }
@@ -42,10 +42,16 @@ public:
 /// Named virtual buttons and axes, set by on-screen controls and read by game code. It is
 /// a layer of its own: it does not mirror the keyboard.
 class VirtualInput {
-public:
-    static void setButtonDown(std::string_view name) { Input::service().setVirtualButton(name, true); }
-    static void setButtonUp(std::string_view name) { Input::service().setVirtualButton(name, false); }
-    static bool buttonHeld(std::string_view name) { return Input::service().virtualButtonHeld(name); }
+  public:
+    static void setButtonDown(std::string_view name) {
+        Input::service().setVirtualButton(name, true);
+    }
+    static void setButtonUp(std::string_view name) {
+        Input::service().setVirtualButton(name, false);
+    }
+    static bool buttonHeld(std::string_view name) {
+        return Input::service().virtualButtonHeld(name);
+    }
     /// Went down in the current frame.
     static bool buttonPressed(std::string_view name) {
         return Input::service().virtualButtonPressed(name);

@@ -14,7 +14,9 @@ int joystickIndex(std::string_view name) {
     if (name == "Vertical") return 1;
     return -1;
 }
-float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float clampUnit(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
 } // namespace
 
 // ---- events ----
@@ -56,7 +58,8 @@ void InputService::beginFrame() {
     // Sampling twice in one frame would lose this frame's presses.
     if (sampledFrame_ == Time::frameCount()) return;
     sampledFrame_ = Time::frameCount();
-    for (KeyState& k : keys_) k.pressed = k.released = false;
+    for (KeyState& k : keys_)
+        k.pressed = k.released = false;
     pointer_.pressed = pointer_.released = false;
     while (!queue_.empty()) {
         Step step = apply(queue_.front());
@@ -68,9 +71,12 @@ void InputService::beginFrame() {
 
 InputService::Step InputService::apply(const Event& e) {
     switch (e.kind) {
-    case Event::Kind::Key: return applyKey(e);
-    case Event::Kind::Pointer: return applyPointer(e);
-    case Event::Kind::ReleaseAll: return applyReleaseAll();
+    case Event::Kind::Key:
+        return applyKey(e);
+    case Event::Kind::Pointer:
+        return applyPointer(e);
+    case Event::Kind::ReleaseAll:
+        return applyReleaseAll();
     }
     return Step::Applied;
 }
@@ -95,7 +101,9 @@ InputService::Step InputService::applyKey(const Event& e) {
 InputService::Step InputService::applyPointer(const Event& e) {
     PointerState& p = pointer_;
     switch (e.phase) {
-    case PointerPhase::Move: p.position = e.position; return Step::Applied;
+    case PointerPhase::Move:
+        p.position = e.position;
+        return Step::Applied;
     case PointerPhase::Down:
         if (p.held) {
             p.position = e.position;
@@ -121,7 +129,8 @@ InputService::Step InputService::applyPointer(const Event& e) {
 
 InputService::Step InputService::applyReleaseAll() {
     bool freshPress = pointer_.pressed;
-    for (const KeyState& k : keys_) freshPress = freshPress || k.pressed;
+    for (const KeyState& k : keys_)
+        freshPress = freshPress || k.pressed;
     if (freshPress) return Step::Wait;
     for (KeyState& k : keys_) {
         if (k.held) {
@@ -172,8 +181,8 @@ bool InputService::buttonReleased(std::string_view name) const {
 void InputService::warnUnknown(std::string_view what, std::string_view name) const {
     std::string key = std::string(what) + ":" + std::string(name);
     if (warned_.emplace(key, true).second) {
-        engineWarning("input: no keyboard " + std::string(what) + " named \"" +
-                      std::string(name) + "\"");
+        engineWarning("input: no keyboard " + std::string(what) + " named \"" + std::string(name) +
+                      "\"");
     }
 }
 
@@ -181,7 +190,8 @@ void InputService::warnUnknown(std::string_view what, std::string_view name) con
 
 void InputService::setVirtualButton(std::string_view name, bool down) {
     auto it = virtualButtons_.find(name);
-    if (it == virtualButtons_.end()) it = virtualButtons_.emplace(std::string(name), VirtualButton{}).first;
+    if (it == virtualButtons_.end())
+        it = virtualButtons_.emplace(std::string(name), VirtualButton{}).first;
     VirtualButton& b = it->second;
     if (b.held == down) return;
     b.held = down;
@@ -215,13 +225,17 @@ float InputService::virtualAxis(std::string_view name) const {
 }
 
 void InputService::clearVirtual() {
-    for (auto& [name, b] : virtualButtons_) setVirtualButton(name, false);
-    for (auto& [name, v] : virtualAxes_) v = 0;
+    for (auto& [name, b] : virtualButtons_)
+        setVirtualButton(name, false);
+    for (auto& [name, v] : virtualAxes_)
+        v = 0;
 }
 
 // ---- joystick ----
 
-bool InputService::isJoystickAxis(std::string_view name) { return joystickIndex(name) >= 0; }
+bool InputService::isJoystickAxis(std::string_view name) {
+    return joystickIndex(name) >= 0;
+}
 
 bool InputService::setJoystickAxis(std::string_view name, float value) {
     int i = joystickIndex(name);
@@ -231,7 +245,9 @@ bool InputService::setJoystickAxis(std::string_view name, float value) {
     return true;
 }
 
-void InputService::clearJoystickAxes() { joystickHeld_[0] = joystickHeld_[1] = false; }
+void InputService::clearJoystickAxes() {
+    joystickHeld_[0] = joystickHeld_[1] = false;
+}
 
 void InputService::setJoystickDrag(Vec2 axes) {
     joystickDrag_ = {clampUnit(axes.x), clampUnit(axes.y)};

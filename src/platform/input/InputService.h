@@ -23,7 +23,7 @@ enum class PointerPhase { Down, Move, Up };
 /// Keys, the primary pointer, the keyboard's raw axes and buttons, the virtual buttons and
 /// axes set by on-screen controls, and the on-screen joystick's axes.
 class InputService : public Service {
-public:
+  public:
     static constexpr int kOrder = -100;
     int order() const override { return kOrder; }
     void beginFrame() override;
@@ -91,7 +91,7 @@ public:
     /// The joystick axis: the held value when one is set, else the stick's deflection.
     float joystickAxis(std::string_view name) const;
 
-private:
+  private:
     struct KeyState {
         bool held = false, pressed = false, released = false;
     };

@@ -7,13 +7,24 @@ namespace bf {
 
 namespace {
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Escape", "Space", "Return", "Tab", "Backspace", "Delete",
-    "Left", "Right", "Up", "Down",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
+    "None",       "A",           "B",
+    "C",          "D",           "E",
+    "F",          "G",           "H",
+    "I",          "J",           "K",
+    "L",          "M",           "N",
+    "O",          "P",           "Q",
+    "R",          "S",           "T",
+    "U",          "V",           "W",
+    "X",          "Y",           "Z",
+    "0",          "1",           "2",
+    "3",          "4",           "5",
+    "6",          "7",           "8",
+    "9",          "Escape",      "Space",
+    "Return",     "Tab",         "Backspace",
+    "Delete",     "Left",        "Right",
+    "Up",         "Down",        "LeftShift",
+    "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",    "RightAlt",
 };
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {

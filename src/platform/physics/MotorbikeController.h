@@ -54,8 +54,7 @@ class MotorbikeController : public Component {
     std::function<void(MotorbikeController&, Collider& volume)> onComplete;
 
     /// A template so that a game subclass registers the same fields.
-    template <class D>
-    static void describe(Describe<D>& d) {
+    template <class D> static void describe(Describe<D>& d) {
         d.field("effect", &MotorbikeController::effect)
             .field("leanObject", &MotorbikeController::leanObject)
             .field("maxSpeed", &MotorbikeController::maxSpeed)

@@ -8,7 +8,7 @@ namespace bf {
 /// The persistent store of named integers and floats. A key never written reads 0 / 0.0;
 /// int and float are separate kinds, and a key holding the other kind reads as the default.
 class Preferences {
-public:
+  public:
     virtual ~Preferences() = default;
     /// The int under key, or fallback when the key is missing or holds a float.
     virtual int getInt(std::string_view key, int fallback = 0) const = 0;

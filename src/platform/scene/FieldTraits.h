@@ -11,7 +11,7 @@
 namespace bf {
 
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// The object with this id in the file being loaded, or null.
     virtual SceneObject* objectById(const std::string& id) = 0;
@@ -43,11 +43,8 @@ bool record(void* self, const RecordInfo& info, const Json& j, LoadContext& ctx,
 /// Component of the object matching isA, or null.
 Component* findComponentWhere(SceneObject& obj, bool (*isA)(Component*));
 
-#define BF_SCALAR_FIELD(T)                                                                    \
-    template <>                                                                               \
-    struct FieldTraits<T> {                                                                   \
-        static FieldType make();                                                              \
-    };
+#define BF_SCALAR_FIELD(T)                                                                         \
+    template <> struct FieldTraits<T> { static FieldType make(); };
 BF_SCALAR_FIELD(bool)
 BF_SCALAR_FIELD(int)
 BF_SCALAR_FIELD(float)
@@ -64,8 +61,7 @@ BF_SCALAR_FIELD(TemplateRef)
 #undef BF_SCALAR_FIELD
 
 /// Enums are stored as their integer values.
-template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static FieldType make() {
         FieldType t = FieldTraits<int>::make();
         t.name = "enum";
@@ -91,8 +87,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 /// A reference to a component: "#id" names the object, whose component of this type is taken.
-template <class C>
-struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static bool isA(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
     static FieldType make() {
         FieldType t;
@@ -134,8 +129,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 };
 
 /// Asset handles are named by strings.
-template <class A>
-struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<AssetName, A>>> {
+template <class A> struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<AssetName, A>>> {
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::Asset;
@@ -149,7 +143,7 @@ struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<AssetName, A>>> {
             if (!json::isString(j)) return ctx.fail(path, "expected an asset name");
             a = A{};
             a.name = json::text(j);
-            if constexpr (requires(std::string& e) { A::check(a.name, e); }) {
+            if constexpr (requires(std::string & e) { A::check(a.name, e); }) {
                 std::string err;
                 if (!A::check(a.name, err)) return ctx.fail(path, err);
             }
@@ -171,8 +165,7 @@ struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<AssetName, A>>> {
 };
 
 /// Lists of any loadable type.
-template <class E>
-struct FieldTraits<std::vector<E>> {
+template <class E> struct FieldTraits<std::vector<E>> {
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::List;
@@ -209,8 +202,7 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
-template <class R>
-const RecordInfo& recordInfoOf() {
+template <class R> const RecordInfo& recordInfoOf() {
     static const RecordInfo info = [] {
         RecordInfo r;
         r.name = demangledTypeName(typeid(R).name());
@@ -223,32 +215,32 @@ const RecordInfo& recordInfoOf() {
 
 /// Plain records with their own describe (per-item data such as level settings).
 template <class R>
-struct FieldTraits<R, std::enable_if_t<!std::is_base_of_v<Component, R> &&
-                                       requires(Describe<R>& d) { R::describe(d); }>> {
-    static FieldType make() {
-        FieldType t;
-        t.kind = FieldKind::Record;
-        t.record = &recordInfoOf<R>();
-        t.name = t.record->name;
-        const RecordInfo* info = t.record;
-        t.load = [info](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
-            if (json::isNull(j)) {
-                *static_cast<R*>(addr) = R{};
-                return true;
-            }
-            return json::record(addr, *info, j, ctx, path);
-        };
-        t.read = [](const void*) {
-            FieldValue v;
-            v.kind = FieldKind::Record;
-            return v;
-        };
-        return t;
+    struct FieldTraits < R,
+    std::enable_if_t < !std::is_base_of_v<Component, R> && requires(Describe<R> & d) {
+    R::describe(d);
+} >> {static FieldType make(){FieldType t;
+t.kind = FieldKind::Record;
+t.record = &recordInfoOf<R>();
+t.name = t.record->name;
+const RecordInfo* info = t.record;
+t.load = [info](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+    if (json::isNull(j)) {
+        *static_cast<R*>(addr) = R{};
+        return true;
     }
+    return json::record(addr, *info, j, ctx, path);
 };
+t.read = [](const void*) {
+    FieldValue v;
+    v.kind = FieldKind::Record;
+    return v;
+};
+return t;
+} // namespace bf
+}
+;
 
-template <class V>
-const FieldType& fieldTypeOf() {
+template <class V> const FieldType& fieldTypeOf() {
     static const FieldType type = FieldTraits<V>::make();
     return type;
 }

@@ -19,7 +19,7 @@ struct PendingFields {
 };
 
 class FileContext final : public LoadContext {
-public:
+  public:
     FileContext(World& world, std::shared_ptr<TemplateSet> templates)
         : world_(world), templates_(std::move(templates)) {}
     SceneObject* objectById(const std::string& id) override {
@@ -36,7 +36,7 @@ public:
     std::unordered_map<std::string, SceneObject*> ids;
     std::vector<PendingFields> pending;
 
-private:
+  private:
     World& world_;
     std::shared_ptr<TemplateSet> templates_;
 };
@@ -50,7 +50,7 @@ bool vec3Of(const Json& j, LoadContext& ctx, const std::string& path, Vec3& out)
 // Builds one object and its children; fields are filled in a second pass, once every id
 // of the file is known.
 class ObjectBuilder {
-public:
+  public:
     ObjectBuilder(World& world, FileContext& ctx, StagedScene& out)
         : world_(world), ctx_(ctx), out_(out) {}
 
@@ -59,12 +59,13 @@ public:
             ctx_.fail(path, "expected an object");
             return nullptr;
         }
-        static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "keep",
-                                            "position", "rotation", "scale", "components",
-                                            "children"};
+        static const char* const kKeys[] = {"name",   "id",         "tag",      "layer",
+                                            "active", "keep",       "position", "rotation",
+                                            "scale",  "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            for (const char* k : kKeys) known = known || it.key() == k;
+            for (const char* k : kKeys)
+                known = known || it.key() == k;
             if (!known) {
                 ctx_.fail(path + "." + it.key(), "unknown key \"" + it.key() + "\"");
                 return nullptr;
@@ -100,7 +101,8 @@ public:
             obj->layer_ = l.get<int>();
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return failNull(path + ".active", "expected true or false");
+            if (!j["active"].is_boolean())
+                return failNull(path + ".active", "expected true or false");
             obj->activeSelf_ = j["active"].get<bool>();
         }
         if (j.contains("keep")) {
@@ -108,25 +110,29 @@ public:
             obj->keep_ = j["keep"].get<bool>();
         }
         Vec3 p{0}, r{0}, s{1};
-        if (j.contains("position") && !vec3Of(j["position"], ctx_, path + ".position", p)) return nullptr;
-        if (j.contains("rotation") && !vec3Of(j["rotation"], ctx_, path + ".rotation", r)) return nullptr;
+        if (j.contains("position") && !vec3Of(j["position"], ctx_, path + ".position", p))
+            return nullptr;
+        if (j.contains("rotation") && !vec3Of(j["rotation"], ctx_, path + ".rotation", r))
+            return nullptr;
         if (j.contains("scale") && !vec3Of(j["scale"], ctx_, path + ".scale", s)) return nullptr;
         obj->transform_.localPosition_ = p;
         obj->transform_.localRotation_ = eulerToQuat(r);
         obj->transform_.localScale_ = s;
-        if (j.contains("components") && !buildComponents(*obj, j["components"], path + ".components"))
+        if (j.contains("components") &&
+            !buildComponents(*obj, j["components"], path + ".components"))
             return nullptr;
         if (j.contains("children")) {
             const Json& ch = j["children"];
             if (!ch.is_array()) return failNull(path + ".children", "expected a list");
             for (std::size_t i = 0; i < ch.size(); ++i) {
-                if (!build(ch[i], path + ".children[" + std::to_string(i) + "]", obj)) return nullptr;
+                if (!build(ch[i], path + ".children[" + std::to_string(i) + "]", obj))
+                    return nullptr;
             }
         }
         return obj;
     }
 
-private:
+  private:
     SceneObject* failNull(const std::string& path, const std::string& msg) {
         ctx_.fail(path, msg);
         return nullptr;
@@ -146,16 +152,19 @@ private:
                 return ctx_.fail(cp + ".type", "expected a component type name");
             const std::string& typeName = c["type"].get_ref<const std::string&>();
             const TypeInfo* type = TypeRegistry::get().find(typeName);
-            if (!type) return ctx_.fail(cp + ".type", "unknown component type \"" + typeName + "\"");
+            if (!type)
+                return ctx_.fail(cp + ".type", "unknown component type \"" + typeName + "\"");
             Component* comp = type->create();
             comp->type_ = type;
             obj.attach(comp);
             if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) return ctx_.fail(cp + ".enabled", "expected true or false");
+                if (!c["enabled"].is_boolean())
+                    return ctx_.fail(cp + ".enabled", "expected true or false");
                 comp->enabled_ = c["enabled"].get<bool>();
             }
             if (c.contains("fields")) {
-                if (!c["fields"].is_object()) return ctx_.fail(cp + ".fields", "expected an object of fields");
+                if (!c["fields"].is_object())
+                    return ctx_.fail(cp + ".fields", "expected an object of fields");
                 ctx_.pending.push_back(PendingFields{comp, &c["fields"], cp + ".fields"});
             }
         }
@@ -231,7 +240,8 @@ bool SceneLoader::stageText(World& world, const std::string& text, const std::st
         error = file + ": format: expected 1";
         return false;
     }
-    if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty()) {
+    if (!doc.contains("name") || !doc["name"].is_string() ||
+        doc["name"].get<std::string>().empty()) {
         error = file + ": name: expected the scene's name";
         return false;
     }
@@ -246,7 +256,8 @@ bool SceneLoader::stageText(World& world, const std::string& text, const std::st
             return false;
         }
         for (std::size_t i = 0; i < objs.size(); ++i) {
-            SceneObject* obj = builder.build(objs[i], "objects[" + std::to_string(i) + "]", nullptr);
+            SceneObject* obj =
+                builder.build(objs[i], "objects[" + std::to_string(i) + "]", nullptr);
             if (!obj) break;
             out.roots.push_back(obj);
         }

@@ -38,7 +38,7 @@ struct StagedScene {
 };
 
 class SceneLoader {
-public:
+  public:
     /// Reads and checks a scene file into `out`. On failure `error` is one line:
     /// "FILE: PATH: what is wrong", and nothing of the file is kept.
     static bool stageFile(World& world, const std::string& file, StagedScene& out,

@@ -23,12 +23,14 @@ std::string SceneManager::scenePath(const std::string& name) const {
     return contentDir_ + "/" + name + ".scene.json";
 }
 
-void SceneManager::load(std::string name) { pending_ = std::move(name); }
+void SceneManager::load(std::string name) {
+    pending_ = std::move(name);
+}
 
 bool SceneManager::loadNow(const std::string& name) {
     // Scene names are plain names: nothing that walks out of the content folder.
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
         lastError_ = "scene name \"" + name + "\" is not a plain name";
         engineError("scene load failed: " + lastError_);
         return false;

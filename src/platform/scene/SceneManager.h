@@ -15,7 +15,7 @@ struct TemplateDef;
 
 /// Loads scenes by name from the content folder, one at a time.
 class SceneManager {
-public:
+  public:
     using Listener = std::function<void(const std::string& sceneName)>;
 
     explicit SceneManager(World& world);
@@ -46,7 +46,7 @@ public:
     /// Called by the world at the end of the frame.
     void processPending();
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         bool owned = false;

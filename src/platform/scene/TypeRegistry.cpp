@@ -14,11 +14,16 @@ namespace bf {
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Text: return "text";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::Text:
+        return "text";
     }
     return "?";
 }
@@ -29,20 +34,41 @@ bool Arg::convertTo(ArgKind to, Arg& out) const {
         return true;
     }
     switch (to) {
-    case ArgKind::None: out = Arg{}; return true;
+    case ArgKind::None:
+        out = Arg{};
+        return true;
     case ArgKind::Float:
-        if (kind == ArgKind::Int) { out = ofFloat(static_cast<float>(i)); return true; }
-        if (kind == ArgKind::Bool) { out = ofFloat(b ? 1.0f : 0.0f); return true; }
+        if (kind == ArgKind::Int) {
+            out = ofFloat(static_cast<float>(i));
+            return true;
+        }
+        if (kind == ArgKind::Bool) {
+            out = ofFloat(b ? 1.0f : 0.0f);
+            return true;
+        }
         return false;
     case ArgKind::Int:
-        if (kind == ArgKind::Float && std::floor(f) == f) { out = ofInt(static_cast<int>(f)); return true; }
-        if (kind == ArgKind::Bool) { out = ofInt(b ? 1 : 0); return true; }
+        if (kind == ArgKind::Float && std::floor(f) == f) {
+            out = ofInt(static_cast<int>(f));
+            return true;
+        }
+        if (kind == ArgKind::Bool) {
+            out = ofInt(b ? 1 : 0);
+            return true;
+        }
         return false;
     case ArgKind::Bool:
-        if (kind == ArgKind::Int) { out = ofBool(i != 0); return true; }
-        if (kind == ArgKind::Float) { out = ofBool(f != 0); return true; }
+        if (kind == ArgKind::Int) {
+            out = ofBool(i != 0);
+            return true;
+        }
+        if (kind == ArgKind::Float) {
+            out = ofBool(f != 0);
+            return true;
+        }
         return false;
-    case ArgKind::Text: return false;
+    case ArgKind::Text:
+        return false;
     }
     return false;
 }
@@ -114,8 +140,9 @@ TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
     TypeInfo* raw = info.get();
     owned_.push_back(std::move(info));
     types_.push_back(raw);
-    auto pos = std::upper_bound(byName_.begin(), byName_.end(), raw,
-                                [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    auto pos =
+        std::upper_bound(byName_.begin(), byName_.end(), raw,
+                         [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
     byName_.insert(pos, raw);
     return *raw;
 }
@@ -127,13 +154,15 @@ namespace {
 constexpr std::size_t kChunkSlots = 64;
 }
 Pool::~Pool() {
-    for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t(align_));
+    for (void* chunk : chunks_)
+        ::operator delete(chunk, std::align_val_t(align_));
 }
 void* Pool::allocate() {
     if (!freeList_) {
         std::size_t slot = std::max(size_, sizeof(void*));
         slot = (slot + align_ - 1) / align_ * align_;
-        auto* chunk = static_cast<char*>(::operator new(slot * kChunkSlots, std::align_val_t(align_)));
+        auto* chunk =
+            static_cast<char*>(::operator new(slot* kChunkSlots, std::align_val_t(align_)));
         chunks_.push_back(chunk);
         // Thread the new slots so that they are handed out in address order.
         for (std::size_t i = kChunkSlots; i-- > 0;) {
@@ -184,7 +213,8 @@ void Bindings::add(Component& target, std::string_view op, Arg arg) {
     b.hasArg = arg.kind != ArgKind::None;
     b.arg = std::move(arg);
     if (!b.op) {
-        engineError("binding: " + target.type().name + " has no operation \"" + std::string(op) + "\"");
+        engineError("binding: " + target.type().name + " has no operation \"" + std::string(op) +
+                    "\"");
         return;
     }
     list.push_back(std::move(b));
@@ -200,12 +230,24 @@ Component* findComponentWhere(SceneObject& obj, bool (*isA)(Component*)) {
 // ---- JSON helpers ----
 
 namespace json {
-bool isNull(const Json& j) { return j.is_null(); }
-bool isArray(const Json& j) { return j.is_array(); }
-bool isObject(const Json& j) { return j.is_object(); }
-bool isString(const Json& j) { return j.is_string(); }
-std::size_t size(const Json& j) { return j.size(); }
-const Json& at(const Json& j, std::size_t i) { return j[i]; }
+bool isNull(const Json& j) {
+    return j.is_null();
+}
+bool isArray(const Json& j) {
+    return j.is_array();
+}
+bool isObject(const Json& j) {
+    return j.is_object();
+}
+bool isString(const Json& j) {
+    return j.is_string();
+}
+std::size_t size(const Json& j) {
+    return j.size();
+}
+const Json& at(const Json& j, std::size_t i) {
+    return j[i];
+}
 const std::string& text(const Json& j) {
     static const std::string empty;
     return j.is_string() ? j.get_ref<const std::string&>() : empty;
@@ -216,7 +258,8 @@ bool objectRef(const Json& j, LoadContext& ctx, const std::string& path, SceneOb
     if (j.is_null()) return true;
     if (!j.is_string()) return ctx.fail(path, "expected \"#id\" or null");
     const std::string& s = j.get_ref<const std::string&>();
-    if (s.size() < 2 || s[0] != '#') return ctx.fail(path, "expected \"#id\" or null, got \"" + s + "\"");
+    if (s.size() < 2 || s[0] != '#')
+        return ctx.fail(path, "expected \"#id\" or null, got \"" + s + "\"");
     SceneObject* obj = ctx.objectById(s.substr(1));
     if (!obj) return ctx.fail(path, "no object with id \"" + s.substr(1) + "\"");
     *out = obj;
@@ -256,7 +299,9 @@ FieldType scalar(FieldKind kind, const char* name,
         return v;
     };
     if (write) {
-        t.write = [write](void* addr, const FieldValue& v) { return write(*static_cast<V*>(addr), v); };
+        t.write = [write](void* addr, const FieldValue& v) {
+            return write(*static_cast<V*>(addr), v);
+        };
     }
     return t;
 }
@@ -267,7 +312,8 @@ bool numbers(const Json& j, LoadContext& ctx, const std::string& path, std::size
         return ctx.fail(path, "expected a list of " + std::to_string(n) + " numbers");
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return ctx.fail(path + "[" + std::to_string(i) + "]", "expected a number");
+        if (!j[i].is_number())
+            return ctx.fail(path + "[" + std::to_string(i) + "]", "expected a number");
         out[i] = j[i].get<float>();
     }
     return true;
@@ -368,24 +414,27 @@ FieldType FieldTraits<std::string>::make() {
         });
 }
 
-#define BF_VEC_FIELD(V, KIND, NAME, N)                                                       \
-    FieldType FieldTraits<V>::make() {                                                        \
-        return scalar<V>(                                                                     \
-            KIND, NAME,                                                                       \
-            [](V& v, const Json& j, LoadContext& ctx, const std::string& p) {                 \
-                float f[4] = {0, 0, 0, 0};                                                    \
-                if (!numbers(j, ctx, p, N, f)) return false;                                  \
-                for (int i = 0; i < (N); ++i) v[i] = f[i];                                    \
-                return true;                                                                  \
-            },                                                                                \
-            [](const V& v, FieldValue& out) {                                                 \
-                for (int i = 0; i < (N); ++i) out.vec[i] = v[i];                              \
-            },                                                                                \
-            [](V& v, const FieldValue& in) {                                                  \
-                if (!isVecKind(in.kind)) return false;                                        \
-                for (int i = 0; i < (N); ++i) v[i] = in.vec[i];                               \
-                return true;                                                                  \
-            });                                                                               \
+#define BF_VEC_FIELD(V, KIND, NAME, N)                                                             \
+    FieldType FieldTraits<V>::make() {                                                             \
+        return scalar<V>(                                                                          \
+            KIND, NAME,                                                                            \
+            [](V& v, const Json& j, LoadContext& ctx, const std::string& p) {                      \
+                float f[4] = {0, 0, 0, 0};                                                         \
+                if (!numbers(j, ctx, p, N, f)) return false;                                       \
+                for (int i = 0; i < (N); ++i)                                                      \
+                    v[i] = f[i];                                                                   \
+                return true;                                                                       \
+            },                                                                                     \
+            [](const V& v, FieldValue& out) {                                                      \
+                for (int i = 0; i < (N); ++i)                                                      \
+                    out.vec[i] = v[i];                                                             \
+            },                                                                                     \
+            [](V& v, const FieldValue& in) {                                                       \
+                if (!isVecKind(in.kind)) return false;                                             \
+                for (int i = 0; i < (N); ++i)                                                      \
+                    v[i] = in.vec[i];                                                              \
+                return true;                                                                       \
+            });                                                                                    \
     }
 BF_VEC_FIELD(Vec2, FieldKind::Vec2, "vector2", 2)
 BF_VEC_FIELD(Vec3, FieldKind::Vec3, "vector3", 3)
@@ -468,8 +517,7 @@ FieldType FieldTraits<TemplateRef>::make() {
             v = TemplateRef{j.get<std::string>(), def};
             return true;
         },
-        [](const TemplateRef& v, FieldValue& out) { out.text = v.name; },
-        nullptr);
+        [](const TemplateRef& v, FieldValue& out) { out.text = v.name; }, nullptr);
 }
 
 FieldType FieldTraits<Bindings>::make() {
@@ -498,25 +546,34 @@ FieldType FieldTraits<Bindings>::make() {
                 if (!obj) return ctx.fail(ep + ".target", "binding target is null");
                 const std::string& typeName = e["component"].get_ref<const std::string&>();
                 const TypeInfo* type = TypeRegistry::get().find(typeName);
-                if (!type) return ctx.fail(ep + ".component", "unknown component type \"" + typeName + "\"");
+                if (!type)
+                    return ctx.fail(ep + ".component",
+                                    "unknown component type \"" + typeName + "\"");
                 Component* target = obj->getComponent(*type);
                 if (!target) {
-                    return ctx.fail(ep + ".target", "object \"" + e["target"].get<std::string>().substr(1) +
+                    return ctx.fail(ep + ".target", "object \"" +
+                                                        e["target"].get<std::string>().substr(1) +
                                                         "\" has no " + typeName);
                 }
                 const std::string& opName = e["op"].get_ref<const std::string&>();
                 const OpInfo* op = type->findOp(opName);
-                if (!op) return ctx.fail(ep + ".op", typeName + " has no operation \"" + opName + "\"");
+                if (!op)
+                    return ctx.fail(ep + ".op", typeName + " has no operation \"" + opName + "\"");
                 Binding b;
                 b.target = target;
                 b.op = op;
                 if (e.contains("arg") && !e["arg"].is_null()) {
                     const Json& a = e["arg"];
-                    if (a.is_boolean()) b.arg = Arg::ofBool(a.get<bool>());
-                    else if (a.is_number_integer()) b.arg = Arg::ofInt(a.get<int>());
-                    else if (a.is_number()) b.arg = Arg::ofFloat(a.get<float>());
-                    else if (a.is_string()) b.arg = Arg::ofText(a.get<std::string>());
-                    else return ctx.fail(ep + ".arg", "expected a bool, number or text");
+                    if (a.is_boolean())
+                        b.arg = Arg::ofBool(a.get<bool>());
+                    else if (a.is_number_integer())
+                        b.arg = Arg::ofInt(a.get<int>());
+                    else if (a.is_number())
+                        b.arg = Arg::ofFloat(a.get<float>());
+                    else if (a.is_string())
+                        b.arg = Arg::ofText(a.get<std::string>());
+                    else
+                        return ctx.fail(ep + ".arg", "expected a bool, number or text");
                     Arg converted;
                     if (!b.arg.convertTo(op->arg, converted) || op->arg == ArgKind::None) {
                         return ctx.fail(ep + ".arg", typeName + "." + opName + " takes " +

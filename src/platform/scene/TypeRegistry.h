@@ -25,8 +25,22 @@ class RecordInfo;
 class TypeInfo;
 
 enum class FieldKind {
-    Bool, Int, Float, Text, Vec2, Vec3, Vec4, Rotation, Color,
-    ObjectRef, ComponentRef, Asset, Template, List, Record, Bindings
+    Bool,
+    Int,
+    Float,
+    Text,
+    Vec2,
+    Vec3,
+    Vec4,
+    Rotation,
+    Color,
+    ObjectRef,
+    ComponentRef,
+    Asset,
+    Template,
+    List,
+    Record,
+    Bindings
 };
 
 /// The argument kinds an operation may take.
@@ -41,10 +55,30 @@ struct Arg {
     float f = 0;
     std::string s;
     static Arg none() { return {}; }
-    static Arg ofBool(bool v) { Arg a; a.kind = ArgKind::Bool; a.b = v; return a; }
-    static Arg ofInt(int v) { Arg a; a.kind = ArgKind::Int; a.i = v; return a; }
-    static Arg ofFloat(float v) { Arg a; a.kind = ArgKind::Float; a.f = v; return a; }
-    static Arg ofText(std::string v) { Arg a; a.kind = ArgKind::Text; a.s = std::move(v); return a; }
+    static Arg ofBool(bool v) {
+        Arg a;
+        a.kind = ArgKind::Bool;
+        a.b = v;
+        return a;
+    }
+    static Arg ofInt(int v) {
+        Arg a;
+        a.kind = ArgKind::Int;
+        a.i = v;
+        return a;
+    }
+    static Arg ofFloat(float v) {
+        Arg a;
+        a.kind = ArgKind::Float;
+        a.f = v;
+        return a;
+    }
+    static Arg ofText(std::string v) {
+        Arg a;
+        a.kind = ArgKind::Text;
+        a.s = std::move(v);
+        return a;
+    }
     /// Converts to another kind where that is lossless enough for a binding (int↔float,
     /// number→bool); false when it cannot.
     bool convertTo(ArgKind to, Arg& out) const;
@@ -63,10 +97,10 @@ struct FieldValue {
 /// How one C++ field type is loaded, read and written.
 struct FieldType {
     FieldKind kind = FieldKind::Bool;
-    std::string name;                     // for messages: "float", "Ref<AudioSource>", ...
-    const FieldType* element = nullptr;   // lists
-    const RecordInfo* record = nullptr;   // nested records
-    bool (*isA)(Component*) = nullptr;    // component references
+    std::string name;                   // for messages: "float", "Ref<AudioSource>", ...
+    const FieldType* element = nullptr; // lists
+    const RecordInfo* record = nullptr; // nested records
+    bool (*isA)(Component*) = nullptr;  // component references
     std::function<bool(void* addr, const Json& j, LoadContext& ctx, const std::string& path)> load;
     std::function<FieldValue(const void* addr)> read;
     std::function<bool(void* addr, const FieldValue& v)> write; // null when not writable
@@ -88,7 +122,7 @@ struct OpInfo {
 
 /// Fields (and, for components, operations) of one described type.
 class RecordInfo {
-public:
+  public:
     std::string name;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -104,13 +138,13 @@ enum HookBits : unsigned {
 
 /// A registered component type.
 class TypeInfo : public RecordInfo {
-public:
-    int index = 0;       // dense, in registration order
-    unsigned hooks = 0;  // HookBits the class overrides
+  public:
+    int index = 0;      // dense, in registration order
+    unsigned hooks = 0; // HookBits the class overrides
     std::function<Component*()> create;
     std::function<void(Component*)> destroy;
-    std::function<void*(Component*)> self;     // most-derived pointer, for field addresses
-    std::function<Component*()> instance;      // the class's static instance, when it has one
+    std::function<void*(Component*)> self; // most-derived pointer, for field addresses
+    std::function<Component*()> instance;  // the class's static instance, when it has one
     /// Calls an operation by name. False (and a message) when it is missing or takes another
     /// kind of argument.
     bool invoke(Component& c, std::string_view op, const Arg& arg, std::string* error) const;
@@ -118,7 +152,7 @@ public:
 
 /// Every component type, by name.
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& get();
     const TypeInfo* find(std::string_view name) const;
     const std::vector<TypeInfo*>& types() const { return types_; }
@@ -128,7 +162,7 @@ public:
     /// Grows with every registration, so holders of a copy of passOrder() know it is stale.
     std::size_t version() const { return types_.size(); }
 
-private:
+  private:
     std::vector<TypeInfo*> types_;
     std::vector<TypeInfo*> byName_;
     std::vector<std::unique_ptr<TypeInfo>> owned_;
@@ -176,17 +210,14 @@ std::string demangledTypeName(const char* mangled);
 template <class V, class Enable = void>
 struct FieldTraits; // specialised below for every loadable type
 
-template <class V>
-const FieldType& fieldTypeOf();
+template <class V> const FieldType& fieldTypeOf();
 
 /// Lists the fields and operations of T.
-template <class T>
-class Describe {
-public:
+template <class T> class Describe {
+  public:
     explicit Describe(RecordInfo& info) : info_(info) {}
 
-    template <class C, class V>
-    Describe& field(const char* name, V C::*member) {
+    template <class C, class V> Describe& field(const char* name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field of another class");
         info_.fields.push_back(FieldInfo{name, &fieldTypeOf<V>(), [member](void* self) -> void* {
                                              return &(static_cast<T*>(self)->*member);
@@ -194,8 +225,7 @@ public:
         return *this;
     }
 
-    template <class C, class R>
-    Describe& op(const char* name, R (C::*fn)()) {
+    template <class C, class R> Describe& op(const char* name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<C, T>);
         OpInfo info;
         info.name = name;
@@ -205,8 +235,7 @@ public:
         return *this;
     }
 
-    template <class C, class R, class A>
-    Describe& op(const char* name, R (C::*fn)(A)) {
+    template <class C, class R, class A> Describe& op(const char* name, R (C::*fn)(A)) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<C, T>);
         using P = std::remove_cvref_t<A>;
         OpInfo info;
@@ -233,28 +262,27 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
 namespace detail {
 /// Fixed-size slot pool per component type, so that a type's components sit together.
 class Pool {
-public:
+  public:
     Pool(std::size_t size, std::size_t align) : size_(size), align_(align) {}
     ~Pool();
     void* allocate();
     void free(void* p);
 
-private:
+  private:
     std::size_t size_;
     std::size_t align_;
     std::vector<void*> chunks_;
     void* freeList_ = nullptr;
 };
 
-template <class T>
-unsigned hookBitsOf() {
+template <class T> unsigned hookBitsOf() {
     unsigned bits = 0;
     if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) bits |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::onLateStep), void (Component::*)()>)
@@ -264,8 +292,7 @@ unsigned hookBitsOf() {
     return bits;
 }
 
-template <class T>
-std::unique_ptr<TypeInfo> makeTypeInfo() {
+template <class T> std::unique_ptr<TypeInfo> makeTypeInfo() {
     auto info = std::make_unique<TypeInfo>();
     info->name = demangledTypeName(typeid(T).name());
     info->hooks = hookBitsOf<T>();
@@ -280,7 +307,7 @@ std::unique_ptr<TypeInfo> makeTypeInfo() {
     if constexpr (requires { T::instance.get(); }) {
         info->instance = []() -> Component* { return T::instance.get(); };
     }
-    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
         Describe<T> d(*info);
         T::describe(d);
     }
@@ -289,17 +316,16 @@ std::unique_ptr<TypeInfo> makeTypeInfo() {
 } // namespace detail
 
 /// The registered type of T (registered on first use).
-template <class T>
-const TypeInfo& typeOf() {
+template <class T> const TypeInfo& typeOf() {
     static_assert(std::is_base_of_v<Component, T>);
     static TypeInfo& info = TypeRegistry::get().add(detail::makeTypeInfo<T>());
     return info;
 }
 
 /// Registers a component type from its own source file, so scene files find it by name.
-#define BF_COMPONENT(T)                                                                       \
-    namespace {                                                                               \
-    [[maybe_unused]] const ::bf::TypeInfo& bfRegistered_##T = ::bf::typeOf<T>();              \
+#define BF_COMPONENT(T)                                                                            \
+    namespace {                                                                                    \
+    [[maybe_unused]] const ::bf::TypeInfo& bfRegistered_##T = ::bf::typeOf<T>();                   \
     }
 
 } // namespace bf

@@ -6,7 +6,7 @@ namespace bf {
 
 /// A push button: a press released over it runs its onClick bindings.
 class Button : public UiControl {
-public:
+  public:
     static void describe(Describe<Button>& d);
 
     bool interactable = true;
@@ -17,7 +17,7 @@ public:
     /// Runs onClick as a click would, when the button is interactable, active and enabled.
     void click();
 
-protected:
+  protected:
     void pointerUp(Vec2 p, bool over) override;
 };
 

@@ -25,7 +25,9 @@ float Canvas::scaleFactor() const {
     return std::exp(byWidth + (byHeight - byWidth) * m);
 }
 
-ScreenRect Canvas::screenRect() const { return ScreenRect{{0, 0}, Screen::size()}; }
+ScreenRect Canvas::screenRect() const {
+    return ScreenRect{{0, 0}, Screen::size()};
+}
 
 bool Canvas::isRoot() const {
     for (SceneObject* p = object().parent(); p; p = p->parent()) {

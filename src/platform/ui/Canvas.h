@@ -12,11 +12,11 @@
 namespace bf {
 
 class Canvas : public Component {
-public:
+  public:
     static void describe(Describe<Canvas>& d);
 
     Vec2 referenceResolution{1920, 1080};
-    float match = 1;   // 0 scale with the width, 1 with the height
+    float match = 1; // 0 scale with the width, 1 with the height
     int sortOrder = 0;
 
     /// Pixels per canvas unit at the current screen size.

@@ -9,7 +9,7 @@ namespace bf {
 /// subtree is hit: presses pass to what lies below. While it is not interactable, its
 /// controls ignore the pointer but still block it.
 class FadeGroup : public Component {
-public:
+  public:
     static void describe(Describe<FadeGroup>& d);
 
     float alpha = 1;

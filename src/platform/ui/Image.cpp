@@ -23,8 +23,8 @@ bool Image::nativeSize(Vec2& out) const {
 bool Image::setNativeSize() {
     Vec2 size;
     if (!nativeSize(size)) {
-        engineWarning("Image on " + object().path() + ": native size of sprite \"" +
-                      sprite.name + "\" is unknown; size kept");
+        engineWarning("Image on " + object().path() + ": native size of sprite \"" + sprite.name +
+                      "\" is unknown; size kept");
         return false;
     }
     UiRect* rect = object().getComponent<UiRect>();

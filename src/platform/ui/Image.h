@@ -10,13 +10,13 @@ namespace bf {
 /// background keeps presses from reaching the world or the elements below it; a fully
 /// transparent colour still blocks (an invisible hit area).
 class Image : public Component {
-public:
+  public:
     static void describe(Describe<Image>& d);
 
     SpriteAsset sprite;
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
-    float fillAmount = 1;       // 0..1, the part of the picture shown (bars, timers)
+    float fillAmount = 1; // 0..1, the part of the picture shown (bars, timers)
 
     void setSprite(SpriteAsset s) { sprite = std::move(s); }
     /// The sprite's size in pixels; false when there is no sprite or its size is unknown.

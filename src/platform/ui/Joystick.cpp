@@ -14,7 +14,9 @@ void Joystick::describe(Describe<Joystick>& d) {
         .field("interactable", &Joystick::interactable);
 }
 
-float Joystick::axis(std::string_view name) { return Input::joystickAxis(name); }
+float Joystick::axis(std::string_view name) {
+    return Input::joystickAxis(name);
+}
 
 bool Joystick::setAxis(std::string_view name, float v) {
     return Input::service().setJoystickAxis(name, v);
@@ -44,9 +46,15 @@ void Joystick::pointerDown(Vec2 p) {
     deflectTowards(p);
 }
 
-void Joystick::pointerDrag(Vec2 p) { deflectTowards(p); }
-void Joystick::pointerUp(Vec2, bool) { publish({0, 0}); }
-void Joystick::pointerCancel() { publish({0, 0}); }
+void Joystick::pointerDrag(Vec2 p) {
+    deflectTowards(p);
+}
+void Joystick::pointerUp(Vec2, bool) {
+    publish({0, 0});
+}
+void Joystick::pointerCancel() {
+    publish({0, 0});
+}
 
 BF_COMPONENT(Joystick)
 

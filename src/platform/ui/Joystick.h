@@ -13,11 +13,11 @@ namespace bf {
 /// being disabled or hidden, returns it to 0. The deflection is published to the input
 /// service, which game code reads through Input::joystickAxis.
 class Joystick : public UiControl {
-public:
+  public:
     static void describe(Describe<Joystick>& d);
 
-    float radius = 100;      // canvas units for full deflection
-    float deadZone = 0;      // deflections shorter than this fraction of the radius read 0
+    float radius = 100; // canvas units for full deflection
+    float deadZone = 0; // deflections shorter than this fraction of the radius read 0
     bool interactable = true;
 
     bool isInteractable() const override { return interactable; }
@@ -29,13 +29,13 @@ public:
     /// False for a name other than "Horizontal" or "Vertical".
     static bool setAxis(std::string_view name, float v);
 
-protected:
+  protected:
     void pointerDown(Vec2 p) override;
     void pointerDrag(Vec2 p) override;
     void pointerUp(Vec2 p, bool over) override;
     void pointerCancel() override;
 
-private:
+  private:
     void deflectTowards(Vec2 p);
     void publish(Vec2 d);
     Vec2 deflection_{0, 0};

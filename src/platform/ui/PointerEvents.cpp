@@ -6,9 +6,15 @@ void PointerEvents::describe(Describe<PointerEvents>& d) {
     d.field("onPress", &PointerEvents::onPress).field("onRelease", &PointerEvents::onRelease);
 }
 
-void PointerEvents::pointerDown(Vec2) { onPress.invoke(); }
-void PointerEvents::pointerUp(Vec2, bool) { onRelease.invoke(); }
-void PointerEvents::pointerCancel() { onRelease.invoke(); }
+void PointerEvents::pointerDown(Vec2) {
+    onPress.invoke();
+}
+void PointerEvents::pointerUp(Vec2, bool) {
+    onRelease.invoke();
+}
+void PointerEvents::pointerCancel() {
+    onRelease.invoke();
+}
 
 BF_COMPONENT(PointerEvents)
 

@@ -8,13 +8,13 @@ namespace bf {
 /// element, onRelease when that press ends, wherever the pointer is then, or when the
 /// element is disabled or hidden while held (so a held virtual button never sticks).
 class PointerEvents : public UiControl {
-public:
+  public:
     static void describe(Describe<PointerEvents>& d);
 
     Bindings onPress;
     Bindings onRelease;
 
-protected:
+  protected:
     void pointerDown(Vec2 p) override;
     void pointerUp(Vec2 p, bool over) override;
     void pointerCancel() override;

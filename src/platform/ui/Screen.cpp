@@ -7,11 +7,17 @@
 namespace bf {
 
 namespace {
-ScreenState& state() { return world().service<ScreenState>(); }
+ScreenState& state() {
+    return world().service<ScreenState>();
+}
 } // namespace
 
-int Screen::width() { return state().width; }
-int Screen::height() { return state().height; }
+int Screen::width() {
+    return state().width;
+}
+int Screen::height() {
+    return state().height;
+}
 Vec2 Screen::size() {
     const ScreenState& s = state();
     return {static_cast<float>(s.width), static_cast<float>(s.height)};

@@ -7,7 +7,7 @@ namespace bf {
 /// The screen size of a world, in pixels. Kept as a service so every world starts at the
 /// default size and tests can change it freely.
 class ScreenState : public Service {
-public:
+  public:
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;
     int width = kDefaultWidth;
@@ -16,7 +16,7 @@ public:
 
 /// The current world's screen. Screen points are pixels from the bottom-left corner.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     /// Width and height as floats.

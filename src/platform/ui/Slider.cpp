@@ -84,8 +84,12 @@ void Slider::setFromPointer(Vec2 p) {
     setNormalizedValue((p.x - rect->min.x) / rect->width());
 }
 
-void Slider::pointerDown(Vec2 p) { setFromPointer(p); }
-void Slider::pointerDrag(Vec2 p) { setFromPointer(p); }
+void Slider::pointerDown(Vec2 p) {
+    setFromPointer(p);
+}
+void Slider::pointerDrag(Vec2 p) {
+    setFromPointer(p);
+}
 
 BF_COMPONENT(Slider)
 

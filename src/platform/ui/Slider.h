@@ -8,7 +8,7 @@ namespace bf {
 /// every change, by the pointer or by code, runs onValueChanged with the new value. A press
 /// or drag sets the value from the pointer's place along the slider's rectangle.
 class Slider : public UiControl {
-public:
+  public:
     static void describe(Describe<Slider>& d);
 
     float min = 0;
@@ -35,11 +35,11 @@ public:
 
     void onCreate() override;
 
-protected:
+  protected:
     void pointerDown(Vec2 p) override;
     void pointerDrag(Vec2 p) override;
 
-private:
+  private:
     bool accept(float v) const;
     void setFromPointer(Vec2 p);
 };

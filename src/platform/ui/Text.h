@@ -12,7 +12,7 @@ enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 /// A text label. By default it lets the pointer through to what lies below (a button's
 /// label leaves the press to its button either way).
 class Text : public Component {
-public:
+  public:
     static void describe(Describe<Text>& d);
 
     std::string text;

@@ -6,7 +6,7 @@ namespace bf {
 
 /// An on/off switch: a click flips it; every change runs onValueChanged with the new state.
 class Toggle : public UiControl {
-public:
+  public:
     static void describe(Describe<Toggle>& d);
 
     bool isOn = true;
@@ -19,7 +19,7 @@ public:
     /// Sets the state without running onValueChanged.
     void setIsOnWithoutNotify(bool on) { isOn = on; }
 
-protected:
+  protected:
     void pointerUp(Vec2 p, bool over) override;
 };
 

@@ -10,7 +10,7 @@ class UiService;
 /// press/release bindings). The UI service hands a press to the controls of one object and
 /// follows that press until the pointer goes up.
 class UiControl : public Component {
-public:
+  public:
     /// Whether the control's own flag lets it react; fading groups above are checked apart.
     virtual bool isInteractable() const { return true; }
     /// Holding a press that began on it.
@@ -19,7 +19,7 @@ public:
     /// A disabled or deactivated control lets go of its press (hold buttons see a release).
     void onDisable() override;
 
-protected:
+  protected:
     /// The press began on this control, at p (screen pixels).
     virtual void pointerDown(Vec2 p) { (void)p; }
     /// The pointer moved while the press is held (each frame it is held after the press).
@@ -32,7 +32,7 @@ protected:
     /// The press was taken away (the control was disabled or deactivated).
     virtual void pointerCancel() {}
 
-private:
+  private:
     friend class UiService;
     void beginPress(Vec2 p);
     void dragPress(Vec2 p);

@@ -15,7 +15,7 @@
 namespace bf {
 
 class UiRect : public Component {
-public:
+  public:
     static void describe(Describe<UiRect>& d);
 
     Vec2 anchorMin{0.5f, 0.5f};

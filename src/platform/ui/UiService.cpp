@@ -94,10 +94,12 @@ void UiService::findTopmost(SceneObject& o, const UiPlacement& parent, bool isRo
     UiPlacement at = parent;
     if (s.rect && !isRoot) {
         Vec2 own = ownScale(o);
-        at = UiPlacement{s.rect->layout(parent.rect, parent.unitScale, own), parent.unitScale * own};
+        at =
+            UiPlacement{s.rect->layout(parent.rect, parent.unitScale, own), parent.unitScale * own};
     }
     if (s.target && at.rect.contains(point)) top = &o;
-    for (int i = 0; i < o.childCount(); ++i) findTopmost(*o.child(i), at, false, point, top);
+    for (int i = 0; i < o.childCount(); ++i)
+        findTopmost(*o.child(i), at, false, point, top);
 }
 
 // ---- canvases ----
@@ -108,7 +110,8 @@ void UiService::addCanvas(Canvas& canvas) {
 }
 
 void UiService::removeCanvas(Canvas& canvas) {
-    std::erase_if(canvases_, [&](const CanvasEntry& e) { return !e.canvas || e.canvas.get() == &canvas; });
+    std::erase_if(canvases_,
+                  [&](const CanvasEntry& e) { return !e.canvas || e.canvas.get() == &canvas; });
 }
 
 std::vector<Canvas*> UiService::canvasesInOrder() const {
@@ -124,17 +127,21 @@ std::vector<Canvas*> UiService::canvasesInOrder() const {
     });
     std::vector<Canvas*> out;
     out.reserve(live.size());
-    for (const CanvasEntry* e : live) out.push_back(e->canvas.get());
+    for (const CanvasEntry* e : live)
+        out.push_back(e->canvas.get());
     return out;
 }
 
 UiService::Hit UiService::hitAt(Vec2 point) const {
     SceneObject* top = nullptr;
-    for (Canvas* c : canvasesInOrder()) findTopmost(c->object(), placeRoot(*c), true, point, top);
+    for (Canvas* c : canvasesInOrder())
+        findTopmost(c->object(), placeRoot(*c), true, point, top);
     return Hit{top};
 }
 
-SceneObject* UiService::topmostAt(Vec2 point) const { return hitAt(point).target; }
+SceneObject* UiService::topmostAt(Vec2 point) const {
+    return hitAt(point).target;
+}
 
 SceneObject* UiService::controlObjectFor(SceneObject& obj) {
     for (SceneObject* o = &obj; o; o = o->parent()) {
@@ -171,11 +178,17 @@ SceneObject* UiService::handlerAt(Vec2 point) const {
     return h && isInteractable(*h) ? h : nullptr;
 }
 
-SceneObject* UiService::hitTest(Vec2 point) const { return handlerAt(point); }
+SceneObject* UiService::hitTest(Vec2 point) const {
+    return handlerAt(point);
+}
 
-SceneObject* UiService::pressedObject() const { return pressed_.get(); }
+SceneObject* UiService::pressedObject() const {
+    return pressed_.get();
+}
 
-bool UiService::pointerOverUi() const { return topmostAt(Input::pointerPosition()) != nullptr; }
+bool UiService::pointerOverUi() const {
+    return topmostAt(Input::pointerPosition()) != nullptr;
+}
 
 bool UiService::pressWentToWorld() const {
     // A service made after this frame's routing still answers for the frame.
@@ -191,9 +204,11 @@ std::optional<UiPlacement> UiService::placementOf(const SceneObject& obj) const 
     const SceneObject* root = rootCanvasObject(obj);
     if (!root) return std::nullopt;
     std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &obj; o != root; o = o->parent()) chain.push_back(o);
+    for (const SceneObject* o = &obj; o != root; o = o->parent())
+        chain.push_back(o);
     UiPlacement at = placeRoot(*root->getComponent<Canvas>());
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) at = placeChild(**it, at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        at = placeChild(**it, at);
     return at;
 }
 
@@ -205,7 +220,8 @@ std::optional<ScreenRect> UiService::screenRect(const SceneObject& obj) const {
 float UiService::effectiveAlpha(const SceneObject& obj) const {
     float a = 1;
     for (const SceneObject* o = &obj; o; o = o->parent()) {
-        for (FadeGroup* g : o->getComponents<FadeGroup>()) a *= g->effectiveAlpha();
+        for (FadeGroup* g : o->getComponents<FadeGroup>())
+            a *= g->effectiveAlpha();
     }
     return a;
 }
@@ -229,7 +245,8 @@ PressPoint UiService::findPressPoint(const SceneObject& target) const {
     std::vector<Vec2> samples{{0.5f, 0.5f}};
     constexpr int kGrid = 5;
     for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) samples.push_back({(x + 0.5f) / kGrid, (y + 0.5f) / kGrid});
+        for (int x = 0; x < kGrid; ++x)
+            samples.push_back({(x + 0.5f) / kGrid, (y + 0.5f) / kGrid});
     }
     for (Vec2 s : samples) {
         Vec2 p = onScreen.pointAt(s);
@@ -279,7 +296,8 @@ void UiService::routePress(Vec2 point) {
     SceneObject* control = controlObjectFor(*top);
     if (!control || !isInteractable(*control)) return; // absorbed
     pressed_ = control;
-    for (UiControl* c : controlsOf(*control)) pressedControls_.emplace_back(c);
+    for (UiControl* c : controlsOf(*control))
+        pressedControls_.emplace_back(c);
     std::vector<Ref<UiControl>> controls = pressedControls_;
     for (const Ref<UiControl>& c : controls) {
         if (c && c->isActiveAndEnabled()) c->beginPress(point);
@@ -296,6 +314,8 @@ void UiService::routeRelease(Vec2 point) {
     }
 }
 
-UiService& ui() { return world().service<UiService>(); }
+UiService& ui() {
+    return world().service<UiService>();
+}
 
 } // namespace bf

@@ -46,7 +46,7 @@ struct PressPoint {
 };
 
 class UiService : public Service {
-public:
+  public:
     static constexpr int kOrder = -90; // right after the input service
     UiService();
     int order() const override { return kOrder; }
@@ -84,12 +84,17 @@ public:
     /// Root canvases in drawing order, bottom first.
     std::vector<Canvas*> canvasesInOrder() const;
 
-private:
+  private:
     struct Hit {
         SceneObject* target = nullptr;
     };
     enum KindBits : std::uint8_t {
-        kKnown = 1, kControl = 2, kImage = 4, kText = 8, kFade = 16, kRect = 32
+        kKnown = 1,
+        kControl = 2,
+        kImage = 4,
+        kText = 8,
+        kFade = 16,
+        kRect = 32
     };
     struct ObjectScan {
         const UiRect* rect = nullptr;

@@ -15,10 +15,11 @@ namespace bf::test {
 namespace {
 
 class AdSdkTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { sim = simulatedAdSdk(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame();
+        for (int i = 0; i < n; ++i)
+            world.frame();
     }
     /// Appends "name@frame" to the journal when the event is raised.
     std::function<void()> note(const std::string& name) {

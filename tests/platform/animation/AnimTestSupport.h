@@ -18,7 +18,7 @@ namespace bf::test {
 
 /// A fading-group stand-in: clips reach its float "alpha" once it is registered.
 class TestGroup : public Component {
-public:
+  public:
     float alpha = 1;
     Color tint;
     static void describe(Describe<TestGroup>& d) {
@@ -28,7 +28,7 @@ public:
 
 /// Clears "IsFade" when its state is left, and counts how often that happened.
 class TestClearFade : public StateListener {
-public:
+  public:
     static int& leaves() {
         static int n = 0;
         return n;
@@ -49,9 +49,9 @@ inline std::shared_ptr<const AnimationAsset> parseAsset(const std::string& text)
 /// A fresh folder for this process and call: ctest runs cases as parallel processes.
 inline std::string ownTempDir() {
     static std::atomic<int> counter{0};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("bf-anim-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("bf-anim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
@@ -62,7 +62,8 @@ inline void writeFile(const std::string& path, const std::string& text) {
 }
 
 inline void frames(World& w, int n) {
-    for (int i = 0; i < n; ++i) w.frame();
+    for (int i = 0; i < n; ++i)
+        w.frame();
 }
 
 inline int engineWarnings(const CaptureSink& sink) {

@@ -17,7 +17,7 @@ const char* kFade = R"({ "format": 1, "parameters": { "IsFade": false }, "entry"
       "transitions": [ { "to": "Idle", "atEnd": true } ] } ] })";
 
 class AnimationControllerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { TestClearFade::leaves() = 0; }
 
     AnimationController& make(const char* asset, const std::string& name = "Fading") {
@@ -145,7 +145,7 @@ TEST_F(AnimationControllerTest, ClipsAnimateDescendantsTransformsAndLoop) {
                 { "target": "Hand", "property": "rotation", "keys": [[0, [0,0,0]], [1, [0,90,0]]] },
                 { "target": "Arm", "property": "scale", "step": true, "keys": [[0, [1,1,1]], [0.5, [2,2,2]]] },
                 { "property": "TestGroup.tint", "keys": [[0, [0,0,0,0]], [1, [1,1,1,1]]] } ] } ] })",
-                                   "Rig");
+                   "Rig");
     SceneObject& arm = world.createObject("Arm", &c.object());
     SceneObject& hand = world.createObject("Hand", &arm);
     frames(world, 15); // 0.25 s
@@ -198,7 +198,8 @@ TEST_P(BadAssetTest, SceneLoadFailsWithThePathOfTheFault) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(ownTempDir());
     fs::create_directories(dir / "animation");
-    if (*GetParam().text) writeFile((dir / "animation" / "Bad.anim.json").string(), GetParam().text);
+    if (*GetParam().text)
+        writeFile((dir / "animation" / "Bad.anim.json").string(), GetParam().text);
     world.scenes().setContentDir(dir.string());
     std::string scene = (dir / "bad.scene.json").string();
     writeFile(scene, R"({ "format": 1, "name": "B", "objects": [ { "name": "X", "components": [
@@ -218,18 +219,19 @@ TEST_P(BadAssetTest, SceneLoadFailsWithThePathOfTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadAssetTest,
     testing::Values(
-        BadAsset{"", "cannot be read"},
-        BadAsset{"{ nope", "not valid JSON"},
+        BadAsset{"", "cannot be read"}, BadAsset{"{ nope", "not valid JSON"},
         BadAsset{R"({ "format": 1, "states": [ { "name": "A",
             "transitions": [ { "to": "Nope", "atEnd": true } ] } ] })",
                  "states[0].transitions[0].to: no state named \"Nope\""},
         BadAsset{R"({ "format": 1, "states": [ { "name": "A",
             "transitions": [ { "to": "A", "when": { "Missing": true } } ] } ] })",
                  "states[0].transitions[0].when.Missing: no parameter \"Missing\""},
-        BadAsset{R"({ "format": 1, "states": [ { "name": "A", "transitions": [ { "to": "A" } ] } ] })",
-                 "states[0].transitions[0]: a transition needs"},
-        BadAsset{R"({ "format": 1, "states": [ { "name": "A", "listeners": [ "NoSuchListener" ] } ] })",
-                 "states[0].listeners[0]: no state listener type \"NoSuchListener\""},
+        BadAsset{
+            R"({ "format": 1, "states": [ { "name": "A", "transitions": [ { "to": "A" } ] } ] })",
+            "states[0].transitions[0]: a transition needs"},
+        BadAsset{
+            R"({ "format": 1, "states": [ { "name": "A", "listeners": [ "NoSuchListener" ] } ] })",
+            "states[0].listeners[0]: no state listener type \"NoSuchListener\""},
         BadAsset{R"({ "format": 1, "states": [ { "name": "A",
             "clip": [ { "property": "wobble", "keys": [[0, 1]] } ] } ] })",
                  "states[0].clip[0].property: unknown property \"wobble\""},
@@ -239,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{R"({ "format": 1, "states": [ { "name": "A",
             "clip": [ { "property": "position", "keys": [[0, [0,0]]] } ] } ] })",
                  "states[0].clip[0].keys[0][1]: expected 3 numbers"},
-        BadAsset{R"({ "format": 1, "states": [ { "name": "A" } ], "rig": { "leftHand": ["a", "b"] } })",
-                 "rig.leftHand: expected three bone object names"},
+        BadAsset{
+            R"({ "format": 1, "states": [ { "name": "A" } ], "rig": { "leftHand": ["a", "b"] } })",
+            "rig.leftHand: expected three bone object names"},
         BadAsset{R"({ "format": 1, "states": [ { "name": "A" } ], "entry": "B" })",
                  "entry: no state named \"B\""},
         BadAsset{R"({ "format": 2, "states": [ { "name": "A" } ] })", "format: expected format 1"},
@@ -273,7 +276,8 @@ TEST(ShippedAnimationAssets, EveryContentAssetParses) {
         if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
             continue;
         std::string error;
-        EXPECT_TRUE(AnimationControllerAsset::check(file.substr(0, file.size() - suffix.size()), error))
+        EXPECT_TRUE(
+            AnimationControllerAsset::check(file.substr(0, file.size() - suffix.size()), error))
             << error;
         ++count;
     }

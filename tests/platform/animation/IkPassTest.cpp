@@ -8,7 +8,7 @@ namespace {
 
 /// Sets one goal in the IK pass, as the game's limb components do.
 class GoalSetter : public Component {
-public:
+  public:
     IkGoal goal = IkGoal::RightHand;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
@@ -29,7 +29,7 @@ const char* kRig = R"({ "format": 1, "states": [ { "name": "Stand" } ],
   "rig": { "rightHand": ["Shoulder", "Elbow", "Hand"] } })";
 
 class IkPassTest : public testing::Test {
-protected:
+  protected:
     IkPassTest() {
         SceneObject& worker = world.createObject("Worker");
         shoulder = &world.createObject("Shoulder", &worker);

@@ -1,14 +1,12 @@
-#include "AnimTestSupport.h"
 #include "platform/animation/JumpTween.h"
+#include "AnimTestSupport.h"
 
 namespace bf::test {
 namespace {
 
 class JumpTweenTest : public testing::Test {
-protected:
-    JumpTweenTest() : part(world.createObject("Part")) {
-        part.transform().setPosition({0, 1, 0});
-    }
+  protected:
+    JumpTweenTest() : part(world.createObject("Part")) { part.transform().setPosition({0, 1, 0}); }
     Vec3 at() const { return part.transform().position(); }
 
     World world;

@@ -9,7 +9,7 @@ namespace {
 
 /// Counts end-of-path calls that arrive through a scene binding.
 class EndCounter : public Component {
-public:
+  public:
     int ends = 0;
     static void describe(Describe<EndCounter>& d) { d.op("PathEnded", &EndCounter::PathEnded); }
     void PathEnded() { ++ends; }
@@ -17,7 +17,7 @@ public:
 BF_COMPONENT(EndCounter)
 
 class PathFollowerTest : public testing::Test {
-protected:
+  protected:
     // Built inactive, so that fields are in place before the follower starts.
     PathFollower& make(std::vector<Vec3> pts, float duration, int loops = 0, bool play = true) {
         SceneObject& obj = world.createObject("Trolley");

@@ -13,12 +13,13 @@ namespace bf::test {
 namespace {
 
 class ApplicationTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { world.log().addSink(&sink); }
     std::vector<std::string> engineErrors() const {
         std::vector<std::string> out;
         for (const LogLine& l : sink.lines) {
-            if (l.channel == LogChannel::Engine && l.level == LogLevel::Error) out.push_back(l.text);
+            if (l.channel == LogChannel::Engine && l.level == LogLevel::Error)
+                out.push_back(l.text);
         }
         return out;
     }
@@ -74,10 +75,8 @@ TEST_F(ApplicationTest, RefusalLineShowsTheAddressWithoutItsControlCharacters) {
 
 TEST_F(ApplicationTest, WebAndStoreAddressesAreAcceptedAndRecordedHeadless) {
     const char* accepted[] = {
-        "https://example.com/privacy-policy.html",
-        "http://example.com",
-        "HTTPS://Example.COM/Path?q=1&r=2#frag",
-        "market://details?id=com.bikefactory.game",
+        "https://example.com/privacy-policy.html", "http://example.com",
+        "HTTPS://Example.COM/Path?q=1&r=2#frag",   "market://details?id=com.bikefactory.game",
         "https://example.com:8443/a;b=$x|y",
     };
     for (const char* address : accepted) {
@@ -86,7 +85,8 @@ TEST_F(ApplicationTest, WebAndStoreAddressesAreAcceptedAndRecordedHeadless) {
     }
     EXPECT_TRUE(engineErrors().empty());
     ASSERT_EQ(Application::openedUrls().size(), std::size(accepted));
-    for (std::size_t i = 0; i < std::size(accepted); ++i) EXPECT_EQ(Application::openedUrls()[i], accepted[i]);
+    for (std::size_t i = 0; i < std::size(accepted); ++i)
+        EXPECT_EQ(Application::openedUrls()[i], accepted[i]);
 }
 
 TEST_F(ApplicationTest, AnInstalledOpenerGetsTheAddressAndItsAnswerIsReturned) {

@@ -20,7 +20,10 @@ TEST(CommandLineTest, ParsesEveryOption) {
 }
 
 TEST(CommandLineTest, BadInputGetsOneLine) {
-    struct Case { std::vector<std::string> args; const char* message; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
     const Case cases[] = {
         {{"--fly"}, "unknown option \"--fly\""},
         {{"--frames"}, "--frames needs a frame count"},

@@ -12,7 +12,7 @@ namespace bf::test {
 namespace {
 
 class AudioMixerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = makeContentDir(testing::UnitTest::GetInstance()->current_test_info()->name());
         writeText(dir + "/audio/Game.mixer.json", kTestMixer);
@@ -22,7 +22,8 @@ protected:
     }
     int errorLines() const {
         int n = 0;
-        for (const LogLine& l : sink.lines) n += l.level != LogLevel::Info;
+        for (const LogLine& l : sink.lines)
+            n += l.level != LogLevel::Info;
         return n;
     }
 
@@ -55,8 +56,11 @@ TEST_F(AudioMixerTest, ValuesAreClampedToTheParameterRange) {
         const char* param;
         float in;
         float out;
-    } cases[] = {{"Music", 35, 20}, {"Music", -500, -80}, {"BG_Sound", 7.5f, 7.5f},
-                 {"MasterVol", 3, 0}, {"BG_Sound", -80, -80}};
+    } cases[] = {{"Music", 35, 20},
+                 {"Music", -500, -80},
+                 {"BG_Sound", 7.5f, 7.5f},
+                 {"MasterVol", 3, 0},
+                 {"BG_Sound", -80, -80}};
     for (const Case& c : cases) {
         ASSERT_TRUE(mixer.setFloat(c.param, c.in)) << c.param;
         float v = 0;
@@ -165,7 +169,8 @@ TEST(MixerParse, BadDescriptionsNameWhatIsWrong) {
         {R"({ "format": 1, "groups": [ { "name": "A", "volume": 99 } ] })", "groups[0].volume"},
         {R"({ "format": 1, "groups": [ { "name": "A", "colour": 1 } ] })", "groups[0].colour"},
         {R"({ "format": 1, "parameters": [ { "name": "P", "default": 30, "max": 20 } ],
-             "groups": [ { "name": "A" } ] })", "parameters[0]"},
+             "groups": [ { "name": "A" } ] })",
+         "parameters[0]"},
         {R"({ "format": 1, "groups": [ { "name": "A/B" } ] })", "groups[0].name"},
     };
     for (const Case& c : cases) {

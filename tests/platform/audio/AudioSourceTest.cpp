@@ -11,7 +11,7 @@ namespace bf::test {
 namespace {
 
 class AudioSourceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         audio().addClip("half", silentClip(0.5));
         audio().addClip("quarter", silentClip(0.25));
@@ -19,7 +19,8 @@ protected:
         source->clip = AudioClip("half");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame();
+        for (int i = 0; i < n; ++i)
+            world.frame();
     }
     NullAudioBackend& backend() { return *audio().nullBackend(); }
 
@@ -56,7 +57,7 @@ TEST_F(AudioSourceTest, ClearingLoopWhilePlayingLetsTheClipEnd) {
     source->play();
     frames(40); // at 1/6 s into the second pass
     source->loop = false;
-    frames(1); // the change reaches the voice after this frame's late step
+    frames(1);  // the change reaches the voice after this frame's late step
     frames(18); // 59 frames: 0.4833 s into the second pass
     EXPECT_TRUE(source->isPlaying());
     frames(1);
@@ -127,7 +128,8 @@ TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheMainVoice) {
 }
 
 TEST_F(AudioSourceTest, OneShotsAloneCountAsPlayingAndStopEndsThemAll) {
-    for (int i = 0; i < 3; ++i) source->playOneShot(AudioClip("quarter"));
+    for (int i = 0; i < 3; ++i)
+        source->playOneShot(AudioClip("quarter"));
     EXPECT_TRUE(source->isPlaying());
     source->pause();
     EXPECT_TRUE(source->isPaused());
@@ -196,7 +198,8 @@ TEST_F(AudioSourceTest, MissingClipIsReportedOnce) {
     source->playOneShot(AudioClip("no_such_clip"));
     EXPECT_FALSE(source->isPlaying());
     int errors = 0;
-    for (const LogLine& l : sink.lines) errors += l.level == LogLevel::Error;
+    for (const LogLine& l : sink.lines)
+        errors += l.level == LogLevel::Error;
     EXPECT_EQ(errors, 1);
 }
 

@@ -21,7 +21,9 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, static_cast<std::uint16_t>(v));
     put16(b, static_cast<std::uint16_t>(v >> 16));
 }
-void putId(std::vector<std::uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void putId(std::vector<std::uint8_t>& b, const char* id) {
+    b.insert(b.end(), id, id + 4);
+}
 
 struct WavFormat {
     std::uint16_t format = 1;
@@ -60,7 +62,8 @@ std::vector<std::uint8_t> makeWav(const WavFormat& s) {
 
 TEST(WavReader, DecodesEverySupportedSampleFormat) {
     std::vector<std::uint8_t> pcm16;
-    for (std::int16_t v : {0, 16384, -32768, 32767}) put16(pcm16, static_cast<std::uint16_t>(v));
+    for (std::int16_t v : {0, 16384, -32768, 32767})
+        put16(pcm16, static_cast<std::uint16_t>(v));
     std::vector<std::uint8_t> pcm24 = {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}; // 0.5, -1
     std::vector<std::uint8_t> pcm32;
     put32(pcm32, 0x40000000u);
@@ -154,7 +157,8 @@ TEST(WavReader, NanFloatSamplesBecomeSilence) {
 
 int signChanges(const std::vector<float>& s, std::size_t from, std::size_t to) {
     int n = 0;
-    for (std::size_t i = from + 1; i < to; ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+    for (std::size_t i = from + 1; i < to; ++i)
+        n += (s[i - 1] < 0) != (s[i] < 0);
     return n;
 }
 
@@ -162,14 +166,17 @@ TEST(ClipSynth, ToneHasItsDurationAndFrequency) {
     ClipData clip;
     std::string error;
     ASSERT_TRUE(synthesizeClip(R"({ "format": 1, "sampleRate": 8000, "duration": 0.5,
-        "layers": [ { "wave": "sine", "frequency": 100 } ] })", clip, error)) << error;
+        "layers": [ { "wave": "sine", "frequency": 100 } ] })",
+                               clip, error))
+        << error;
     EXPECT_EQ(clip.sampleRate, 8000);
     EXPECT_EQ(clip.samples.size(), 4000u);
     EXPECT_DOUBLE_EQ(clip.length(), 0.5);
     // 100 Hz for half a second: 50 periods, two sign changes each.
     EXPECT_NEAR(signChanges(clip.samples, 0, clip.samples.size()), 100, 2);
     float peak = 0;
-    for (float s : clip.samples) peak = std::max(peak, std::abs(s));
+    for (float s : clip.samples)
+        peak = std::max(peak, std::abs(s));
     EXPECT_NEAR(peak, 1.0f, 1e-3);
 }
 
@@ -178,9 +185,10 @@ TEST(ClipSynth, SweepRisesInPitch) {
     std::string error;
     ASSERT_TRUE(synthesizeClip(R"({ "format": 1, "sampleRate": 8000, "duration": 1,
         "layers": [ { "wave": "square", "frequency": 100, "sweepTo": 300, "volume": 0.5 } ] })",
-                               clip, error)) << error;
-    const int first = signChanges(clip.samples, 0, 800);     // around 110 Hz
-    const int last = signChanges(clip.samples, 7200, 8000);  // around 290 Hz
+                               clip, error))
+        << error;
+    const int first = signChanges(clip.samples, 0, 800);    // around 110 Hz
+    const int last = signChanges(clip.samples, 7200, 8000); // around 290 Hz
     EXPECT_NEAR(first, 2 * 11, 3);
     EXPECT_NEAR(last, 2 * 29, 3);
 }
@@ -190,17 +198,20 @@ TEST(ClipSynth, EnvelopeShapesTheLayer) {
     std::string error;
     ASSERT_TRUE(synthesizeClip(R"({ "format": 1, "sampleRate": 8000, "duration": 1,
         "envelope": { "attack": 0.1, "decay": 0.1, "sustain": 0.5, "release": 0.2 },
-        "layers": [ { "wave": "square", "frequency": 50 } ] })", clip, error)) << error;
+        "layers": [ { "wave": "square", "frequency": 50 } ] })",
+                               clip, error))
+        << error;
     auto peak = [&](double from, double to) {
         float p = 0;
-        for (std::size_t i = static_cast<std::size_t>(from * 8000); i < static_cast<std::size_t>(to * 8000); ++i)
+        for (std::size_t i = static_cast<std::size_t>(from * 8000);
+             i < static_cast<std::size_t>(to * 8000); ++i)
             p = std::max(p, std::abs(clip.samples[i]));
         return p;
     };
-    EXPECT_LT(peak(0, 0.02), 0.25f);         // rising
+    EXPECT_LT(peak(0, 0.02), 0.25f);           // rising
     EXPECT_NEAR(peak(0.09, 0.11), 1.0f, 0.05); // top of the attack
     EXPECT_NEAR(peak(0.3, 0.7), 0.5f, 0.01);   // sustain
-    EXPECT_LT(peak(0.98, 1.0), 0.06f);        // released
+    EXPECT_LT(peak(0.98, 1.0), 0.06f);         // released
 }
 
 TEST(ClipSynth, LayersStartLateAndNoiseIsTheSameEveryTime) {
@@ -211,9 +222,11 @@ TEST(ClipSynth, LayersStartLateAndNoiseIsTheSameEveryTime) {
     ASSERT_TRUE(synthesizeClip(text, a, error)) << error;
     ASSERT_TRUE(synthesizeClip(text, b, error)) << error;
     EXPECT_EQ(a.samples, b.samples);
-    for (std::size_t i = 0; i < 2000; ++i) ASSERT_EQ(a.samples[i], 0.0f) << i;
+    for (std::size_t i = 0; i < 2000; ++i)
+        ASSERT_EQ(a.samples[i], 0.0f) << i;
     float peak = 0;
-    for (std::size_t i = 2000; i < 4000; ++i) peak = std::max(peak, std::abs(a.samples[i]));
+    for (std::size_t i = 2000; i < 4000; ++i)
+        peak = std::max(peak, std::abs(a.samples[i]));
     EXPECT_GT(peak, 0.3f);
     EXPECT_LE(peak, 0.5f);
 }
@@ -226,10 +239,12 @@ TEST(ClipSynth, BadDescriptionsNameThePath) {
         {"[1, 2", "not valid JSON"},
         {R"({ "duration": 1, "layers": [ { "wave": "sine" } ] })", "format"},
         {R"({ "format": 1, "layers": [ { "wave": "sine" } ] })", "duration"},
-        {R"({ "format": 1, "duration": 99, "layers": [ { "wave": "sine" } ] })", "duration: must be"},
+        {R"({ "format": 1, "duration": 99, "layers": [ { "wave": "sine" } ] })",
+         "duration: must be"},
         {R"({ "format": 1, "duration": 1 })", "layers"},
         {R"({ "format": 1, "duration": 1, "layers": [ { "wave": "organ" } ] })", "layers[0].wave"},
-        {R"({ "format": 1, "duration": 1, "layers": [ { "frequency": 3 } ] })", "layers[0]: missing \"wave\""},
+        {R"({ "format": 1, "duration": 1, "layers": [ { "frequency": 3 } ] })",
+         "layers[0]: missing \"wave\""},
         {R"({ "format": 1, "duration": 1, "sampleRate": 8000,
              "layers": [ { "wave": "sine" }, { "wave": "sine", "frequency": 5000 } ] })",
          "layers[1].frequency"},
@@ -238,7 +253,8 @@ TEST(ClipSynth, BadDescriptionsNameThePath) {
         {R"({ "format": 1, "duration": 1, "layers": [ { "wave": "sine", "pitch": 2 } ] })",
          "layers[0].pitch: unknown name"},
         {R"({ "format": 1, "duration": 1, "envelope": { "sustain": "loud" },
-             "layers": [ { "wave": "sine" } ] })", "envelope.sustain"},
+             "layers": [ { "wave": "sine" } ] })",
+         "envelope.sustain"},
         {R"({ "format": 1, "duration": 1, "looping": true, "layers": [ { "wave": "sine" } ] })",
          "looping: unknown name"},
     };
@@ -255,7 +271,7 @@ TEST(ClipSynth, BadDescriptionsNameThePath) {
 // ---- finding clips in the content folder ----
 
 class ClipFilesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = makeContentDir(testing::UnitTest::GetInstance()->current_test_info()->name());
         world.scenes().setContentDir(dir);
@@ -265,9 +281,11 @@ protected:
 };
 
 TEST_F(ClipFilesTest, WavAndDescriptionsAreFoundByNameInSubFolders) {
-    writeBytes(dir + "/sounds/hit.wav", makeWav({1, 1, 8000, 16, std::vector<std::uint8_t>(1600, 0)}));
-    writeText(dir + "/sounds/ui/click.clip.json",
-              R"({ "format": 1, "duration": 0.1, "layers": [ { "wave": "triangle", "frequency": 880 } ] })");
+    writeBytes(dir + "/sounds/hit.wav",
+               makeWav({1, 1, 8000, 16, std::vector<std::uint8_t>(1600, 0)}));
+    writeText(
+        dir + "/sounds/ui/click.clip.json",
+        R"({ "format": 1, "duration": 0.1, "layers": [ { "wave": "triangle", "frequency": 880 } ] })");
     EXPECT_DOUBLE_EQ(AudioClip("hit").length(), 0.1);
     EXPECT_NEAR(AudioClip("ui/click").length(), 0.1, 1e-4);
     EXPECT_EQ(AudioClip("hit").data(), AudioClip("hit").data()); // loaded once
@@ -304,7 +322,8 @@ TEST_F(ClipFilesTest, SceneWithAMissingClipDoesNotLoad) {
     writeText(scene, R"({ "format": 1, "name": "S", "objects": [ { "name": "A",
         "components": [ { "type": "AudioSource", "fields": { "clip": "ghost", "volume": 0.5 } } ] } ] })");
     EXPECT_FALSE(world.scenes().loadFileNow(scene));
-    EXPECT_NE(world.scenes().lastError().find("objects[0].components[0].fields.clip"), std::string::npos)
+    EXPECT_NE(world.scenes().lastError().find("objects[0].components[0].fields.clip"),
+              std::string::npos)
         << world.scenes().lastError();
     EXPECT_TRUE(world.allObjects().empty());
 }
@@ -328,7 +347,8 @@ TEST(GameContent, EveryShippedClipAndMixerLoads) {
     for (const auto& e : std::filesystem::directory_iterator(content + "/audio")) {
         const std::string file = e.path().filename().string();
         const std::string ext = ".mixer.json";
-        if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
+        if (file.size() <= ext.size() ||
+            file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
             continue;
         std::string error;
         EXPECT_TRUE(AudioMixer::check(file.substr(0, file.size() - ext.size()), error)) << error;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "support/TestDirs.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestDirs.h"
 
 namespace bf::test {
 namespace {
@@ -17,7 +17,7 @@ std::string writeScene(const std::string& name, const std::string& body) {
 }
 
 class LifecycleTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
     World world;
 };
@@ -28,13 +28,14 @@ TEST_F(LifecycleTest, SceneLoadCreatesAndEnablesPerObjectThenEventThenFirstFrame
                                        { "type": "Probe", "fields": { "label": "a2" } } ],
           "children": [ { "name": "A1", "components": [ { "type": "Probe", "fields": { "label": "c" } } ] } ] },
         { "name": "B", "components": [ { "type": "Probe", "fields": { "label": "b" } } ] } ] })");
-    world.scenes().addLoadedListener([](const std::string& n) { journal().push_back("loaded:" + n); });
+    world.scenes().addLoadedListener(
+        [](const std::string& n) { journal().push_back("loaded:" + n); });
     ASSERT_TRUE(world.scenes().loadFileNow(path));
     world.frame();
     std::vector<std::string> expected = {
-        "a1:create", "a1:enable", "a2:create", "a2:enable", "c:create", "c:enable",
-        "b:create",  "b:enable",  "loaded:Order", "a1:first", "a2:first", "c:first",
-        "b:first",   "a1:frame",  "a2:frame", "c:frame", "b:frame"};
+        "a1:create", "a1:enable", "a2:create",    "a2:enable", "c:create", "c:enable",
+        "b:create",  "b:enable",  "loaded:Order", "a1:first",  "a2:first", "c:first",
+        "b:first",   "a1:frame",  "a2:frame",     "c:frame",   "b:frame"};
     EXPECT_EQ(journal(), expected);
 }
 
@@ -86,7 +87,8 @@ TEST_F(LifecycleTest, ATypeFirstUsedInsideACallbackJoinsTheNextFrame) {
         }
     };
     auto& s = world.createObject("s").addComponent<Spawner>();
-    for (int i = 0; i < 60; ++i) world.createObject("pad").addComponent<Probe>().label = "pad";
+    for (int i = 0; i < 60; ++i)
+        world.createObject("pad").addComponent<Probe>().label = "pad";
     world.frame();
     ASSERT_NE(s.made, nullptr);
     EXPECT_EQ(s.made->frames, 0);
@@ -139,12 +141,15 @@ TEST_F(LifecycleTest, KeptObjectsSurviveALoadAndTheirRoutinesGoOn) {
     kept.keepAcrossLoads();
     auto& ticker = kept.addComponent<Ticker>();
     world.createObject("gone");
-    std::string path = writeScene("next", R"({ "format": 1, "name": "Next", "objects": [ { "name": "n" } ] })");
+    std::string path =
+        writeScene("next", R"({ "format": 1, "name": "Next", "objects": [ { "name": "n" } ] })");
     world.frame();
-    for (int i = 0; i < 12; ++i) world.frame();
+    for (int i = 0; i < 12; ++i)
+        world.frame();
     int before = ticker.ticks;
     world.scenes().loadFileNow(path);
-    for (int i = 0; i < 12; ++i) world.frame();
+    for (int i = 0; i < 12; ++i)
+        world.frame();
     EXPECT_GT(ticker.ticks, before);
     EXPECT_NE(world.findObject("kept"), nullptr);
     EXPECT_EQ(world.findObject("gone"), nullptr);

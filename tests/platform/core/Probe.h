@@ -14,7 +14,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Probe : public Component {
-public:
+  public:
     std::string label = "p";
     int count = 0;
     Ref<SceneObject> other;
@@ -22,7 +22,10 @@ public:
         d.field("label", &Probe::label).field("count", &Probe::count).field("other", &Probe::other);
         d.op("Bump", &Probe::Bump).op("Add", &Probe::Add);
     }
-    void Bump() { journal().push_back(label + ":Bump"); ++count; }
+    void Bump() {
+        journal().push_back(label + ":Bump");
+        ++count;
+    }
     void Add(int n) { count += n; }
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
@@ -31,7 +34,7 @@ public:
     void onFrame() override { note("frame"); }
     void onDestroy() override { note("destroy"); }
 
-private:
+  private:
     void note(const char* hook) { journal().push_back(label + ":" + hook); }
 };
 

@@ -10,8 +10,10 @@ struct Waiter : Component {
     double seconds = 1;
     bool real = false;
     Routine wait() {
-        if (real) co_await waitRealSeconds(seconds);
-        else co_await waitSeconds(seconds);
+        if (real)
+            co_await waitRealSeconds(seconds);
+        else
+            co_await waitSeconds(seconds);
         resumedAt = static_cast<int>(Time::frameCount());
     }
 };
@@ -23,12 +25,17 @@ int framesUntilResume(float scale, bool real, int limit = 1000) {
     w.real = real;
     world.frame(); // frame 1 starts the wait
     w.startRoutine(w.wait());
-    for (int i = 0; i < limit && w.resumedAt < 0; ++i) world.frame();
+    for (int i = 0; i < limit && w.resumedAt < 0; ++i)
+        world.frame();
     return w.resumedAt < 0 ? -1 : w.resumedAt - 1;
 }
 
 TEST(RoutineTest, ScaledWaitFollowsTheTimeScale) {
-    struct Case { float scale; bool real; int frames; };
+    struct Case {
+        float scale;
+        bool real;
+        int frames;
+    };
     for (Case c : {Case{1.0f, false, 60}, Case{0.25f, false, 240}, Case{0.0f, false, -1},
                    Case{0.0f, true, 60}, Case{0.25f, true, 60}, Case{2.0f, false, 30}}) {
         EXPECT_EQ(framesUntilResume(c.scale, c.real), c.frames)
@@ -52,7 +59,8 @@ TEST(RoutineTest, AWaitNeverResumesInItsOwnFrame) {
         }
     };
     auto& z = world.createObject("z").addComponent<Zero>();
-    for (int i = 0; i < 4; ++i) world.frame();
+    for (int i = 0; i < 4; ++i)
+        world.frame();
     EXPECT_EQ(z.frames, (std::vector<std::int64_t>{1, 2, 3}));
 }
 
@@ -69,18 +77,21 @@ TEST(RoutineTest, DeactivationAndDestructionEndRoutinesAndDelayedCalls) {
     EXPECT_TRUE(probe.isCallPending("Bump"));
     obj.setActive(false);
     obj.setActive(true);
-    for (int i = 0; i < 90; ++i) world.frame();
+    for (int i = 0; i < 90; ++i)
+        world.frame();
     EXPECT_EQ(w.resumedAt, -1);
     EXPECT_EQ(probe.count, 0);
     EXPECT_EQ(world.scheduler().sleeping(), 0u);
 
     probe.callLater("Bump", 0.5f);
-    for (int i = 0; i < 31; ++i) world.frame();
+    for (int i = 0; i < 31; ++i)
+        world.frame();
     EXPECT_EQ(probe.count, 1);
 
     w.startRoutine(w.wait());
     world.destroyNow(obj);
-    for (int i = 0; i < 90; ++i) world.frame();
+    for (int i = 0; i < 90; ++i)
+        world.frame();
     EXPECT_EQ(world.scheduler().sleeping(), 0u);
 }
 
@@ -100,7 +111,8 @@ TEST(RoutineTest, DueRoutinesResumeInStartOrder) {
     t.startRoutine(t.run(1, 0.05));
     t.startRoutine(t.run(2, 0.02));
     t.startRoutine(t.run(3, 0.04));
-    for (int i = 0; i < 10; ++i) world.frame();
+    for (int i = 0; i < 10; ++i)
+        world.frame();
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3})); // 2 alone first, then 1 and 3 due together
 }
 
@@ -119,13 +131,18 @@ TEST(RoutineTest, StopRoutineFromInsideItselfIsSafe) {
     auto& s = world.createObject("s").addComponent<Self>();
     world.frame();
     s.id = s.startRoutine(s.run());
-    for (int i = 0; i < 5; ++i) world.frame();
+    for (int i = 0; i < 5; ++i)
+        world.frame();
     EXPECT_EQ(s.after, 0);
     EXPECT_FALSE(world.scheduler().isRunning(s.id));
 }
 
 TEST(RoutineTest, PhysicsStepsPerFrameFollowTheScale) {
-    struct Case { float scale; int frames; int steps; };
+    struct Case {
+        float scale;
+        int frames;
+        int steps;
+    };
     for (Case c : {Case{1.0f, 60, 50}, Case{0.25f, 240, 50}, Case{0.0f, 60, 0}, Case{1.0f, 6, 5}}) {
         World world;
         struct Count : Component {
@@ -139,7 +156,8 @@ TEST(RoutineTest, PhysicsStepsPerFrameFollowTheScale) {
         world.frame(); // first frame starts the component
         counter.steps = 0;
         Time::setTimeScale(c.scale);
-        for (int i = 0; i < c.frames; ++i) world.frame();
+        for (int i = 0; i < c.frames; ++i)
+            world.frame();
         EXPECT_EQ(counter.steps, c.steps) << "scale " << c.scale;
     }
 }

@@ -41,8 +41,10 @@ TEST(InputService, TapBetweenTwoFramesIsHeldForOneFrame) {
     in.injectKeyUp(Key::C);
     in.injectKeyDown(Key::C);
     in.injectKeyUp(Key::C);
-    const KeyFrame want[] = {{true, true, false}, {false, false, true},
-                             {true, true, false}, {false, false, true},
+    const KeyFrame want[] = {{true, true, false},
+                             {false, false, true},
+                             {true, true, false},
+                             {false, false, true},
                              {false, false, false}};
     for (int f = 0; f < 5; ++f) {
         world.frame();
@@ -92,7 +94,8 @@ TEST(InputService, RawAxesFromArrowsAndLetters) {
     };
     for (const Case& c : cases) {
         World world;
-        for (Key k : c.held) Input::service().injectKeyDown(k);
+        for (Key k : c.held)
+            Input::service().injectKeyDown(k);
         world.frame();
         EXPECT_EQ(Input::axisRaw("Horizontal"), c.horizontal) << c.held.size();
         EXPECT_EQ(Input::axisRaw("Vertical"), c.vertical) << c.held.size();
@@ -226,7 +229,8 @@ TEST(JoystickAxes, HeldValueWinsOverTheStickUntilCleared) {
     EXPECT_FLOAT_EQ(Input::joystickAxis("Horizontal"), 0.5f);
     EXPECT_FLOAT_EQ(Input::joystickAxis("Vertical"), -0.25f);
     EXPECT_TRUE(in.setJoystickAxis("Vertical", 1));
-    for (int i = 0; i < 10; ++i) world.frame();
+    for (int i = 0; i < 10; ++i)
+        world.frame();
     EXPECT_FLOAT_EQ(Input::joystickAxis("Vertical"), 1);
     EXPECT_FLOAT_EQ(Input::joystickAxis("Horizontal"), 0.5f);
     EXPECT_TRUE(in.setJoystickAxis("Horizontal", -7));
@@ -252,13 +256,14 @@ TEST(KeyNames, ScriptNamesRoundTrip) {
     struct Case {
         const char* name;
         Key key;
-    } cases[] = {{"A", Key::A},         {"z", Key::Z},           {"0", Key::Digit0},
-                 {"9", Key::Digit9},    {"Escape", Key::Escape}, {"Space", Key::Space},
-                 {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},
-                 {"Down", Key::Down},   {"Return", Key::Return}, {"Enter", Key::Return},
-                 {"escape", Key::Escape}, {"None", Key::None},   {"F13", Key::None},
+    } cases[] = {{"A", Key::A},           {"z", Key::Z},           {"0", Key::Digit0},
+                 {"9", Key::Digit9},      {"Escape", Key::Escape}, {"Space", Key::Space},
+                 {"Left", Key::Left},     {"Right", Key::Right},   {"Up", Key::Up},
+                 {"Down", Key::Down},     {"Return", Key::Return}, {"Enter", Key::Return},
+                 {"escape", Key::Escape}, {"None", Key::None},     {"F13", Key::None},
                  {"", Key::None}};
-    for (const Case& c : cases) EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
     for (int i = 1; i < kKeyCount; ++i) {
         Key k = static_cast<Key>(i);
         EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);

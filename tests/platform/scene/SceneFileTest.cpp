@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../core/Probe.h"
-#include "support/TestDirs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestDirs.h"
 
 namespace bf::test {
 BF_COMPONENT(Probe)
@@ -31,8 +31,12 @@ struct Holder : Component {
     Bindings onClick;
     TemplateRef fx;
     static void describe(Describe<Holder>& d) {
-        d.field("probe", &Holder::probe).field("list", &Holder::list).field("where", &Holder::where);
-        d.field("turn", &Holder::turn).field("tint", &Holder::tint).field("onClick", &Holder::onClick);
+        d.field("probe", &Holder::probe)
+            .field("list", &Holder::list)
+            .field("where", &Holder::where);
+        d.field("turn", &Holder::turn)
+            .field("tint", &Holder::tint)
+            .field("onClick", &Holder::onClick);
         d.field("fx", &Holder::fx);
     }
 };
@@ -82,7 +86,10 @@ TEST(SceneFileTest, LoadsEveryFieldKindAndReference) {
 }
 
 TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
-    struct Case { const char* body; const char* message; };
+    struct Case {
+        const char* body;
+        const char* message;
+    };
     const Case cases[] = {
         {R"({ "format": 1, "name": "X", "objects": [ { "name": "a" )", "not valid JSON"},
         {R"({ "format": 2, "name": "X" })", "format: expected 1"},
@@ -117,7 +124,8 @@ TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
     for (const Case& c : cases) {
         std::string path = write("bad" + std::to_string(i++), c.body);
         EXPECT_FALSE(world.scenes().loadFileNow(path));
-        EXPECT_EQ(world.scenes().lastError().rfind(path + ": ", 0), 0u) << world.scenes().lastError();
+        EXPECT_EQ(world.scenes().lastError().rfind(path + ": ", 0), 0u)
+            << world.scenes().lastError();
         EXPECT_NE(world.scenes().lastError().find(c.message), std::string::npos)
             << "got: " << world.scenes().lastError() << "\nwanted: " << c.message;
         EXPECT_EQ(world.scenes().activeScene(), "Good");
@@ -132,7 +140,8 @@ TEST(SceneFileTest, LoadByNameHappensAtTheEndOfTheFrame) {
     World world;
     world.scenes().setContentDir(scratch());
     write("Second", R"({ "format": 1, "name": "Second", "objects": [ { "name": "S" } ] })");
-    ASSERT_TRUE(world.scenes().loadFileNow(write("First", R"({ "format": 1, "name": "First", "objects": [ { "name": "F" } ] })")));
+    ASSERT_TRUE(world.scenes().loadFileNow(
+        write("First", R"({ "format": 1, "name": "First", "objects": [ { "name": "F" } ] })")));
     struct Loader : Component {
         void onFrame() override {
             world().scenes().load("Second");

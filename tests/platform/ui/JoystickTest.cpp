@@ -10,7 +10,8 @@ struct StickFixture {
     SceneObject& canvas = makeCanvas(world);
     Joystick& stick = [this]() -> Joystick& {
         // Centre (300, 300), full deflection 100 units away.
-        Joystick& j = makeRect(world, canvas, "Stick", {300, 300}, {300, 300}).addComponent<Joystick>();
+        Joystick& j =
+            makeRect(world, canvas, "Stick", {300, 300}, {300, 300}).addComponent<Joystick>();
         j.radius = 100;
         return j;
     }();
@@ -30,7 +31,9 @@ TEST(Joystick, DragDeflectsWithinItsRadius) {
     struct Case {
         Vec2 point, axes;
     } cases[] = {
-        {{350, 300}, {0.5f, 0}},  {{300, 225}, {0, -0.75f}}, {{400, 400}, {0.7071068f, 0.7071068f}},
+        {{350, 300}, {0.5f, 0}},
+        {{300, 225}, {0, -0.75f}},
+        {{400, 400}, {0.7071068f, 0.7071068f}},
         {{600, 700}, {0.6f, 0.8f}}, // beyond the radius: on the circle
         {{0, 300}, {-1, 0}},        // beyond the stick's rectangle too: still dragging
     };
@@ -67,7 +70,8 @@ TEST(Joystick, ScriptValueHoldsUntilChangedOrTheStickIsPressed) {
     StickFixture f;
     EXPECT_TRUE(Joystick::setAxis("Vertical", 1));
     EXPECT_FALSE(Joystick::setAxis("Sideways", 1));
-    for (int i = 0; i < 120; ++i) f.world.frame();
+    for (int i = 0; i < 120; ++i)
+        f.world.frame();
     expectAxes(f.axes(), {0, 1}, "held for two seconds");
     Joystick::setAxis("Vertical", -0.5f);
     f.world.frame();

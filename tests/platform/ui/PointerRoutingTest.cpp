@@ -35,13 +35,14 @@ TEST(PointerRouting, TopmostElementOfOverlappingPanelsTakesThePress) {
     SceneObject& panel = makePanel(world, canvas, "Panel", {700, 500}, {200, 400});
     makeButton(world, panel, "Front", {100, 200}, {100, 100}, probe);
     world.frame();
-    expectOutcomes(world, probe, {
-        {"back button alone", {400, 500}, {"Named:Back"}, false},
-        {"panel over the back button", {650, 350}, {}, false},
-        {"front button on the panel", {700, 500}, {"Named:Front"}, false},
-        {"panel beyond the back button", {780, 650}, {}, false},
-        {"nothing", {1500, 900}, {}, true},
-    });
+    expectOutcomes(world, probe,
+                   {
+                       {"back button alone", {400, 500}, {"Named:Back"}, false},
+                       {"panel over the back button", {650, 350}, {}, false},
+                       {"front button on the panel", {700, 500}, {"Named:Front"}, false},
+                       {"panel beyond the back button", {780, 650}, {}, false},
+                       {"nothing", {1500, 900}, {}, true},
+                   });
 }
 
 TEST(PointerRouting, LaterSiblingsAndHigherSortOrdersLieOnTop) {
@@ -56,16 +57,21 @@ TEST(PointerRouting, LaterSiblingsAndHigherSortOrdersLieOnTop) {
     makeButton(world, low, "LowLater", {1000, 300}, {200, 200}, probe);
     makeButton(world, low, "LowLast", {1000, 300}, {100, 100}, probe);
     world.frame();
-    expectOutcomes(world, probe, {
-        {"higher sort order", {300, 300}, {"Named:OnHigh"}, false},
-        {"later sibling", {1000, 300}, {"Named:LowLast"}, false},
-        {"earlier sibling where the later one is absent", {1080, 300}, {"Named:LowLater"}, false},
-    });
+    expectOutcomes(world, probe,
+                   {
+                       {"higher sort order", {300, 300}, {"Named:OnHigh"}, false},
+                       {"later sibling", {1000, 300}, {"Named:LowLast"}, false},
+                       {"earlier sibling where the later one is absent",
+                        {1080, 300},
+                        {"Named:LowLater"},
+                        false},
+                   });
     // Re-enabling a canvas with the same sort order puts it on top of its equals.
     high.getComponent<Canvas>()->sortOrder = 0;
     low.setActive(false);
     low.setActive(true);
-    expectOutcomes(world, probe, {{"re-enabled canvas on top", {300, 300}, {"Named:OnLow"}, false}});
+    expectOutcomes(world, probe,
+                   {{"re-enabled canvas on top", {300, 300}, {"Named:OnLow"}, false}});
 }
 
 TEST(PointerRouting, NonInteractableButtonsBlockButDoNotClick) {
@@ -76,10 +82,11 @@ TEST(PointerRouting, NonInteractableButtonsBlockButDoNotClick) {
     Button& greyed = makeButton(world, canvas, "Greyed", {500, 500}, {100, 100}, probe);
     greyed.interactable = false;
     world.frame();
-    expectOutcomes(world, probe, {
-        {"greyed button on top", {500, 500}, {}, false},
-        {"button below, beside it", {400, 400}, {"Named:Below"}, false},
-    });
+    expectOutcomes(world, probe,
+                   {
+                       {"greyed button on top", {500, 500}, {}, false},
+                       {"button below, beside it", {400, 400}, {"Named:Below"}, false},
+                   });
     EXPECT_EQ(ui().hitTest({500, 500}), nullptr);
     EXPECT_EQ(ui().topmostAt({500, 500}), &greyed.object());
     greyed.interactable = true;

@@ -25,11 +25,20 @@ TEST(Slider, ValueIsKeptInRangeAndRoundedWhenAsked) {
         bool whole;
         float in, out;
     } cases[] = {
-        {0, 1, false, 0.25f, 0.25f},   {0, 1, false, -3, 0},      {0, 1, false, 7, 1},
-        {-80, 20, false, -20, -20},    {-80, 20, false, -95, -80}, {0, 10, true, 3.4f, 3},
-        {0, 10, true, 3.5f, 4},        {0, 10, true, 12.7f, 10},  {0.5f, 2.5f, true, 0.6f, 1},
-        {0.5f, 2.5f, true, 2.49f, 2},  {0.2f, 0.8f, true, 0.6f, 0.6f}, {5, 5, false, 9, 5},
-        {1, 0, false, 0.5f, 0.5f},     {1, 0, false, 2, 1},
+        {0, 1, false, 0.25f, 0.25f},
+        {0, 1, false, -3, 0},
+        {0, 1, false, 7, 1},
+        {-80, 20, false, -20, -20},
+        {-80, 20, false, -95, -80},
+        {0, 10, true, 3.4f, 3},
+        {0, 10, true, 3.5f, 4},
+        {0, 10, true, 12.7f, 10},
+        {0.5f, 2.5f, true, 0.6f, 1},
+        {0.5f, 2.5f, true, 2.49f, 2},
+        {0.2f, 0.8f, true, 0.6f, 0.6f},
+        {5, 5, false, 9, 5},
+        {1, 0, false, 0.5f, 0.5f},
+        {1, 0, false, 2, 1},
     };
     for (const Case& c : cases) {
         SliderFixture f;
@@ -46,9 +55,9 @@ TEST(Slider, EveryChangeRunsTheBindingWithTheValue) {
     f.slider.min = -80;
     f.slider.max = 20;
     f.slider.setValue(-20);
-    f.slider.setValue(-20);  // unchanged: no call
-    f.slider.setValue(100);  // kept at 20
-    f.slider.setValue(25);   // still 20: no call
+    f.slider.setValue(-20); // unchanged: no call
+    f.slider.setValue(100); // kept at 20
+    f.slider.setValue(25);  // still 20: no call
     EXPECT_EQ(f.probe.take(), (std::vector<std::string>{"Value:-20", "Value:20"}));
     f.slider.setValueWithoutNotify(-50);
     EXPECT_FLOAT_EQ(f.slider.value, -50);
@@ -115,7 +124,7 @@ TEST(Slider, PressAndDragSetTheValueAlongItsRectangle) {
     f.world.frame();
     // The slider spans x 460..1460.
     pointerDown(f.world, {460 + 250, 540});
-    EXPECT_FLOAT_EQ(f.slider.value, 3); // 2.5 rounds up
+    EXPECT_FLOAT_EQ(f.slider.value, 3);     // 2.5 rounds up
     pointerMove(f.world, {460 + 720, 900}); // off the slider vertically: still dragging
     EXPECT_FLOAT_EQ(f.slider.value, 7);
     pointerMove(f.world, {3000, 540});

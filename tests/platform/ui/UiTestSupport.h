@@ -27,7 +27,7 @@ struct EarlyService : Service {
 
 /// Records every operation a binding calls, as "op:arg".
 class UiProbe : public Component {
-public:
+  public:
     static void describe(Describe<UiProbe>& d) {
         d.op("Hit", &UiProbe::Hit)
             .op("Named", &UiProbe::Named)
@@ -53,7 +53,7 @@ public:
     std::vector<std::string> take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
 
-private:
+  private:
     static std::string fmt(float v) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
@@ -80,8 +80,8 @@ inline SceneObject& makeRect(World& world, SceneObject& parent, const std::strin
     return obj;
 }
 
-inline Button& makeButton(World& world, SceneObject& parent, const std::string& name,
-                          Vec2 centre, Vec2 size, UiProbe& probe) {
+inline Button& makeButton(World& world, SceneObject& parent, const std::string& name, Vec2 centre,
+                          Vec2 size, UiProbe& probe) {
     SceneObject& obj = makeRect(world, parent, name, centre, size);
     obj.addComponent<Image>();
     Button& b = obj.addComponent<Button>();
