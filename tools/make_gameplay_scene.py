@@ -1,98 +1,104 @@
 #!/usr/bin/env python3
 """Writes content/GamePlay.scene.json: the level controller with every group, dialog and
-sound it expects, five bike lines of ten level roots, the completion cut-scenes, the fade
-and the loading screen.
+sound it expects, the factory hall, five bike lines of ten level roots, the completion
+cut-scenes, the fade, the loading screen and the scene's templates.
 
-Every level root holds a mission controller and four steps that can be finished with
-trigger volumes and kinematic bodies alone (a scenario moves a body into a volume):
+How content gets in. Every module tools/gameplay_*.py is imported (in name order) and its
+`register(reg)` is called with the registry below; a module adds content without this
+file changing:
+
+  reg.level(line, index, builder)   level `index` (0-based) of bike line `line`
+  reg.default_level(builder)        every level no module claimed (the last call wins)
+  reg.hall(builder)                 objects shared by every level, under the root "Hall";
+                                    builder(reg) returns a list of objects
+  reg.template(name, obj)           a scene template, spawned at run time by name
+
+tools/scenegen.py holds the object builders (obj, comp, UI pieces, trigger zones) and
+ride_bike(x, z, key), the rideable motorbike with its floor and "Complete" parking spot.
+
+A level builder is called as builder(ctx) and returns the level's mission steps in order:
+a list of objects, the first active and the others inactive. They become the children of
+the level root "Level<line+1>_<index+1:02d>", which carries the MissionController. `ctx`
+gives `line`, `index`, `key` (unique per level, e.g. "0_3") and `ctx.id(name)`, an object
+id unique in the scene; the object builders live in tools/scenegen.py.
+
+What the level controller expects of a level: the crane HUD, the trolley HUD and the
+motorbike HUD appear when a crane controller, a trolley driver or the motorbike starts in
+the level; pick and drop buttons are the crane HUD's; a volume tagged "Complete" reached
+by the motorbike, or a CheckTriggers volume entered by a collider tagged "Complete",
+completes the level.
+
+Without any module, every level is the drill below (four steps finished with trigger
+volumes and kinematic bodies alone, a scenario moving a body into a volume):
   Step0  drive the truck into the drive zone       ("Drive")
   Step1  set the crate down in the drop zone        ("Drop")
   Step2  a short cut-scene                          (timed)
   Step3  park the bike in the park zone             ("Complete"); a hazard zone fails the
          level when the load ("Pick") is moved into it, and a drop zone drops the hook's
-         load when the load touches it.
+         load when the load touches it; the rideable motorbike rides to its parking spot.
 Steps are laid out apart in space so that switching one on never starts inside a volume.
 
 Run from the repository root:  python3 tools/make_gameplay_scene.py
 """
+import glob
+import importlib
 import json
 import os
+import sys
+
+sys.dont_write_bytecode = True
+
+from scenegen import GM, button, call, comp, dialog, hold_button, image, label, mover, obj, \
+    rect, ride_bike, zone
 
 LINES = 5
 LEVELS = 10
 TIMED_LEVELS = {5: 180.0}  # level index -> seconds allowed
 STEP_SPACING = 40.0
-GM = "#gm"
 
 
-def obj(name, components=(), children=(), oid=None, active=True, tag=None, position=None,
-        rotation=None):
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = list(position)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+class LevelContext:
+    def __init__(self, registry, line, index):
+        self.registry = registry
+        self.line = line
+        self.index = index
+        self.key = f"{line}_{index}"
+
+    def id(self, name):
+        return f"{name}{self.key}"
 
 
-def comp(ctype, **fields):
-    c = {"type": ctype}
-    if fields:
-        c["fields"] = fields
-    return c
+class Registry:
+    def __init__(self):
+        self.levels = {}
+        self.default = drill_level
+        self.halls = []
+        self.templates = {}
+
+    def level(self, line, index, builder):
+        self.levels[(line, index)] = builder
+
+    def default_level(self, builder):
+        self.default = builder
+
+    def hall(self, builder):
+        self.halls.append(builder)
+
+    def template(self, name, template):
+        if name in self.templates:
+            raise ValueError(f"template {name} registered twice")
+        self.templates[name] = template
+
+    def builder(self, line, index):
+        return self.levels.get((line, index), self.default)
 
 
-def call(op, arg=None, target=GM, component="gameManager"):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), stretch=False):
-    if stretch:
-        return comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
-                    position=[0, 0], size=[0, 0])
-    return comp("UiRect", anchorMin=list(anchor), anchorMax=list(anchor), pivot=[0.5, 0.5],
-                position=list(position), size=list(size))
-
-
-def image(color=(1, 1, 1, 1), sprite="White", raycast=True):
-    return comp("Image", sprite=sprite, color=list(color), raycastTarget=raycast)
-
-
-def label(text, size=36, color=(1, 1, 1, 1)):
-    return comp("Text", text=text, fontSize=size, color=list(color), align=1)
-
-
-def button(name, bindings, anchor=(0.5, 0.5), position=(0, 0), size=(320, 110), oid=None,
-           active=True, color=(0.95, 0.6, 0.1, 1)):
-    return obj(name, [rect(anchor, position, size), image(color), comp("Button", onClick=bindings)],
-               [obj("Label", [rect(size=size), label(name)])], oid=oid, active=active)
-
-
-def hold_button(name, on_press, on_release, anchor, position, size=(220, 220), oid=None):
-    return obj(name, [rect(anchor, position, size), image((0.2, 0.6, 0.9, 1)),
-                      comp("PointerEvents", onPress=on_press, onRelease=on_release)],
-               [obj("Label", [rect(size=size), label(name, 28)])], oid=oid)
-
-
-def dialog(name, oid, title, buttons):
-    rows = []
-    for i, (text, bindings) in enumerate(buttons):
-        rows.append(button(text, bindings, position=(0, 60 - i * 140)))
-    return obj(name, [rect(stretch=True), image((0, 0, 0, 0.75))],
-               [obj("Title", [rect((0.5, 0.5), (0, 300), (1000, 120)), label(title, 64)])] + rows,
-               oid=oid, active=False)
+def load_modules(registry):
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    for path in sorted(glob.glob(os.path.join(here, "gameplay_*.py"))):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        module.register(registry)
 
 
 # ---- the level controller and its UI ----
@@ -213,38 +219,12 @@ def game_manager():
     return obj("GameManager", [comp("gameManager", **fields)], sources, oid="gm")
 
 
+
 # ---- level content ----
 
-def mover(name, body_name, tag, position, size=(1.5, 1.5, 1.5)):
-    """A movable thing: a parent carrying a tagged kinematic body (the parent is what a
-    trigger hides when the body arrives)."""
-    return obj(name, [comp("MeshRenderer", mesh="box")], [
-        obj(body_name, [comp("BoxCollider", size=list(size)), comp("PhysicsBody", kinematic=True)],
-            tag=tag)], position=position)
-
-
-def zone(name, component, position, size=(4, 3, 4)):
-    return obj(name, [comp("BoxCollider", size=list(size), isTrigger=True), comp(component)],
-               position=position)
-
-
-def ride_bike(x, z, key):
-    """The rideable motorbike on a strip of floor, facing +x towards its parking spot (a
-    volume tagged "Complete"); the arrow keys or the bike HUD's hold buttons ride it."""
-    bike = obj("RideBike", [comp("CapsuleController", center=[0, 1, 0], radius=0.5, height=2),
-                            comp("LevelMotorbike", effect=f"#parkedFx{key}")],
-               [obj("Body", [comp("MeshRenderer", mesh="box")], position=(0, 0.75, 0)),
-                obj("ParkedFX", [], active=False, oid=f"parkedFx{key}")],
-               position=(x - 12, 0.05, z), rotation=(0, 90, 0))
-    floor = obj("BikeFloor", [comp("BoxCollider", size=[40, 1, 10])], position=(x - 6, -0.5, z))
-    spot = obj("ParkSpot", [comp("BoxCollider", size=[3, 3, 4], isTrigger=True)],
-               position=(x + 2, 1.5, z), tag="Complete")
-    return [floor, bike, spot]
-
-
-def level_root(line, index):
+def drill_level(ctx):
     x0, x1, x2, x3 = (i * STEP_SPACING for i in range(4))
-    steps = [
+    return [
         obj("Step0", [], [mover("Truck", "DriveBody", "Drive", (x0 - 12, 0.75, 0), (2, 1.5, 4)),
                           zone("DriveZone", "CheckTriggers", (x0, 1.5, 0))]),
         obj("Step1", [], [mover("Crate", "CrateBody", "Drop", (x1 - 12, 0.75, 0)),
@@ -256,17 +236,29 @@ def level_root(line, index):
                           mover("Load", "LoadBody", "Pick", (x3, 0.75, 12)),
                           zone("Hazard", "OnPickLevelFail", (x3, 1.5, 24)),
                           zone("HookDrop", "OnTriggerLevelComplete", (x3 + 12, 1.5, 12))]
-                         + ride_bike(x3, -12, f"{line}_{index}"),
+                         + ride_bike(x3, -12, ctx.key),
             active=False),
     ]
+
+
+def level_root(registry, line, index):
+    ctx = LevelContext(registry, line, index)
+    steps = registry.builder(line, index)(ctx)
     return obj(f"Level{line + 1}_{index + 1:02d}", [comp("MissionController", MissionNum=0)],
                steps, active=False)
 
 
-def levels():
-    lines = [obj(f"Bike{line + 1}", [], [level_root(line, i) for i in range(LEVELS)],
+def levels(registry):
+    lines = [obj(f"Bike{line + 1}", [], [level_root(registry, line, i) for i in range(LEVELS)],
                  oid=f"bike{line}") for line in range(LINES)]
     return obj("Levels", [], lines)
+
+
+def hall(registry):
+    objects = []
+    for builder in registry.halls:
+        objects.extend(builder(registry))
+    return [obj("Hall", [], objects)] if objects else []
 
 
 def cut_scenes():
@@ -277,8 +269,8 @@ def cut_scenes():
         for i in range(LEVELS)])
 
 
-def scene():
-    return {
+def scene(registry):
+    doc = {
         "format": 1,
         "name": "GamePlay",
         "objects": [
@@ -287,17 +279,23 @@ def scene():
             obj("Directional Light", [comp("Light", intensity=1.0)], rotation=(50, -30, 0)),
             game_manager(),
             canvas(),
-            levels(),
+        ] + hall(registry) + [
+            levels(registry),
             cut_scenes(),
         ],
     }
+    if registry.templates:
+        doc["templates"] = dict(registry.templates)
+    return doc
 
 
 def main():
+    registry = Registry()
+    load_modules(registry)
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     path = os.path.join(root, "content", "GamePlay.scene.json")
     with open(path, "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(scene(registry), f, indent=1)
         f.write("\n")
     print(f"wrote {os.path.relpath(path, root)}")
 
