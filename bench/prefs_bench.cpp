@@ -1,7 +1,7 @@
 // Preferences store costs. Writes are timed one by one so the median and the 99th
 // percentile can be reported (counters median_us, p99_us, max_us); the raw SQLite upsert
 // with the same settings is the baseline for what the store adds on top.
-#include "platform/prefs/MemoryPreferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "progress/SavedProgress.h"
 
+#include "platform/core/Preferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
 
 namespace bf {
 

@@ -8,8 +8,8 @@
 #include "ads/adLocation.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/prefs/MemoryPreferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "progress/SavedProgress.h"
 
 namespace bf {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MemoryPreferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/MemoryPreferences.h"
 #include "progress/SavedProgress.h"
 #include "session/LevelProgress.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/Application.h"
 #include "platform/core/Time.h"
 
 // Every outcome is decided when the call is made and queued with the frame (and real time)
@@ -39,8 +38,7 @@ struct SimulatedAdSdk::Core {
     /// Records a load and decides how it ends: an error, or none for a filled load.
     std::optional<AdError> load(AdKind kind, const std::string& unit, const AdRequest& request) {
         loads.push_back(LoadRecord{kind, unit, request, consent, Time::frameCount()});
-        if (Application::reachability() == Reachability::NotReachable)
-            return AdError{kCodeNetwork, "Network error"};
+        if (!networkReachable) return AdError{kCodeNetwork, "Network error"};
         if (!fill) return AdError{kCodeNoFill, "No fill"};
         return std::nullopt;
     }
@@ -60,6 +58,7 @@ struct SimulatedAdSdk::Core {
 
     std::vector<Pending> queue;
     bool fill = true;
+    bool networkReachable = true;
     int latencyFrames = 1;
     double latencySeconds = 0;
     bool watches = true;
@@ -277,6 +276,12 @@ void SimulatedAdSdk::setFill(bool fill) {
 }
 bool SimulatedAdSdk::fill() const {
     return core_->fill;
+}
+void SimulatedAdSdk::setNetworkReachable(bool reachable) {
+    core_->networkReachable = reachable;
+}
+bool SimulatedAdSdk::networkReachable() const {
+    return core_->networkReachable;
 }
 void SimulatedAdSdk::setLatencyFrames(int frames) {
     core_->latencyFrames = std::max(1, frames);

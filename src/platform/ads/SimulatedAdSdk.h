@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in for the ad SDK, for headless runs and tests. Loads succeed or fail by the
-// settings in force when load() is called (fill, network reachability from Application);
+// settings in force when load() is called (fill, network reachability);
 // their results, the initialisation completion and every show's events arrive at least one
 // frame later (the load latency, in frames and real seconds). Shown ads open in the next
 // frame and are closed by the simulated user after a few more; a rewarded video is watched
@@ -52,6 +52,10 @@ class SimulatedAdSdk final : public AdSdk {
     void setFill(bool fill);
     /// Whether loads find an ad now.
     bool fill() const;
+    /// Whether the network is reachable for the next loads (scripts: "network on" / "network
+    /// off"); true by default. Unreachable loads fail with a network error.
+    void setNetworkReachable(bool reachable);
+    bool networkReachable() const;
     /// Frames from a call to its result (at least 1, the default).
     void setLatencyFrames(int frames);
     /// Real seconds from a call to its result, on top of the frames (0 by default).

@@ -24,7 +24,7 @@
 #include "platform/animation/StateListener.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

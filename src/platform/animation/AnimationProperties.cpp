@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

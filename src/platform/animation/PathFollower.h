@@ -17,7 +17,7 @@
 
 #include "platform/animation/PathCurve.h"
 #include "platform/core/Component.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -6,7 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/OpenPreferences.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf {

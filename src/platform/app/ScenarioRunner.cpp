@@ -8,9 +8,9 @@
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioScript.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/OpenPreferences.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Screen.h"
 
 namespace bf {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/audio/ClipData.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

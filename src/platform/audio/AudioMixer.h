@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

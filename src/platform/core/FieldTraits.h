@@ -1,47 +1,17 @@
 #pragma once
 // How each C++ field type is loaded from a scene file, read and written. Scalars are
-// defined in TypeRegistry.cpp; the templates below cover references, assets, lists and
-// nested records. JSON is touched only through the small helpers declared here, so that
-// component headers need not pull in the JSON library.
+// defined in ScalarFields.cpp, VectorFields.cpp, ReferenceFields.cpp and BindingsField.cpp;
+// the templates below cover references, assets, lists and nested records. JSON is touched
+// only through the helpers of FieldJson.h, so that component headers need not pull in the
+// JSON library.
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/FieldJson.h"
+
 namespace bf {
-
-class LoadContext {
-  public:
-    virtual ~LoadContext() = default;
-    /// The object with this id in the file being loaded, or null.
-    virtual SceneObject* objectById(const std::string& id) = 0;
-    /// A template by name: the file's own first, then those loaded before.
-    virtual std::shared_ptr<const TemplateDef> templateByName(const std::string& name) = 0;
-    /// Records the first error; always returns false.
-    bool fail(const std::string& path, const std::string& message) {
-        if (error.empty()) error = path + ": " + message;
-        return false;
-    }
-    std::string error;
-};
-
-namespace json {
-bool isNull(const Json& j);
-bool isArray(const Json& j);
-bool isObject(const Json& j);
-bool isString(const Json& j);
-std::size_t size(const Json& j);
-const Json& at(const Json& j, std::size_t i);
-const std::string& text(const Json& j);
-/// Loads "#id" or null into *out; false (with the error in ctx) otherwise.
-bool objectRef(const Json& j, LoadContext& ctx, const std::string& path, SceneObject** out);
-/// Loads the fields of a record from a JSON object, reporting unknown names.
-bool record(void* self, const RecordInfo& info, const Json& j, LoadContext& ctx,
-            const std::string& path);
-} // namespace json
-
-/// Component of the object matching isA, or null.
-Component* findComponentWhere(SceneObject& obj, bool (*isA)(Component*));
 
 #define BF_SCALAR_FIELD(T)                                                                         \
     template <> struct FieldTraits<T> { static FieldType make(); };

@@ -1,4 +1,4 @@
-#include "platform/prefs/MemoryPreferences.h"
+#include "platform/core/MemoryPreferences.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/prefs/Preferences.h"
+#include "platform/core/Preferences.h"
 
 #include <cstddef>
 #include <functional>

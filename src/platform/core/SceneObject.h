@@ -124,7 +124,7 @@ class SceneObject : public Live {
 
 } // namespace bf
 
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 template <class T> T& SceneObject::addComponent() {

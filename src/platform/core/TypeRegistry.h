@@ -2,7 +2,6 @@
 // The type registry: each component (and each nested record) lists its fields and
 // operations once, in `static void describe(Describe<T>&)`. The registry serves scene
 // files, UI bindings, delayed calls, scenario scripts and error messages.
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,103 +9,20 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "platform/core/Arg.h"
+#include "platform/core/AssetName.h"
+#include "platform/core/Bindings.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentPool.h"
+#include "platform/core/FieldType.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TemplateRef.h"
 
 namespace bf {
 
-using Json = nlohmann::json;
 class SceneObject;
-class LoadContext;
-class RecordInfo;
 class TypeInfo;
-
-enum class FieldKind {
-    Bool,
-    Int,
-    Float,
-    Text,
-    Vec2,
-    Vec3,
-    Vec4,
-    Rotation,
-    Color,
-    ObjectRef,
-    ComponentRef,
-    Asset,
-    Template,
-    List,
-    Record,
-    Bindings
-};
-
-/// The argument kinds an operation may take.
-enum class ArgKind { None, Bool, Int, Float, Text };
-const char* argKindName(ArgKind kind);
-
-/// One operation argument.
-struct Arg {
-    ArgKind kind = ArgKind::None;
-    bool b = false;
-    int i = 0;
-    float f = 0;
-    std::string s;
-    static Arg none() { return {}; }
-    static Arg ofBool(bool v) {
-        Arg a;
-        a.kind = ArgKind::Bool;
-        a.b = v;
-        return a;
-    }
-    static Arg ofInt(int v) {
-        Arg a;
-        a.kind = ArgKind::Int;
-        a.i = v;
-        return a;
-    }
-    static Arg ofFloat(float v) {
-        Arg a;
-        a.kind = ArgKind::Float;
-        a.f = v;
-        return a;
-    }
-    static Arg ofText(std::string v) {
-        Arg a;
-        a.kind = ArgKind::Text;
-        a.s = std::move(v);
-        return a;
-    }
-    /// Converts to another kind where that is lossless enough for a binding (int↔float,
-    /// number→bool); false when it cannot.
-    bool convertTo(ArgKind to, Arg& out) const;
-};
-
-/// A field's value as scripts and inspectors see it.
-struct FieldValue {
-    FieldKind kind = FieldKind::Bool;
-    bool b = false;
-    double number = 0;
-    std::string text;
-    Vec4 vec{0};
-    Live* ref = nullptr; // object or component, null when empty
-};
-
-/// How one C++ field type is loaded, read and written.
-struct FieldType {
-    FieldKind kind = FieldKind::Bool;
-    std::string name;                   // for messages: "float", "Ref<AudioSource>", ...
-    const FieldType* element = nullptr; // lists
-    const RecordInfo* record = nullptr; // nested records
-    bool (*isA)(Component*) = nullptr;  // component references
-    std::function<bool(void* addr, const Json& j, LoadContext& ctx, const std::string& path)> load;
-    std::function<FieldValue(const void* addr)> read;
-    std::function<bool(void* addr, const FieldValue& v)> write; // null when not writable
-    std::function<std::size_t(const void* addr)> size;          // lists
-    std::function<void*(void* addr, std::size_t i)> at;         // lists
-};
 
 struct FieldInfo {
     std::string name;
@@ -166,43 +82,6 @@ class TypeRegistry {
     std::vector<TypeInfo*> types_;
     std::vector<TypeInfo*> byName_;
     std::vector<std::unique_ptr<TypeInfo>> owned_;
-};
-
-// ---- values the loader understands beyond plain scalars ----
-
-/// Base of asset handles (sprites, clips, materials, meshes, controllers): named by string.
-struct AssetName {
-    std::string name;
-    bool empty() const { return name.empty(); }
-    friend bool operator==(const AssetName&, const AssetName&) = default;
-};
-
-/// A template (from the scene file's "templates", or one loaded earlier), for spawn().
-struct TemplateDef;
-struct TemplateRef {
-    std::string name;
-    std::shared_ptr<const TemplateDef> def;
-    bool empty() const { return !def; }
-};
-
-/// One UI binding: an operation of a component, with the argument the scene supplies.
-struct Binding {
-    Ref<Component> target;
-    const OpInfo* op = nullptr;
-    bool hasArg = false;
-    Arg arg;
-};
-
-/// A list of bindings (a button's onClick, a slider's onValueChanged...).
-struct Bindings {
-    std::vector<Binding> list;
-    /// Calls every binding with its own argument.
-    void invoke() const;
-    /// Calls every binding; one without its own argument gets `value`.
-    void invoke(const Arg& value) const;
-    bool empty() const { return list.empty(); }
-    /// Adds a binding in code (tests, generated UI).
-    void add(Component& target, std::string_view op, Arg arg = {});
 };
 
 std::string demangledTypeName(const char* mangled);
@@ -267,21 +146,6 @@ template <class T> class Describe {
 };
 
 namespace detail {
-/// Fixed-size slot pool per component type, so that a type's components sit together.
-class Pool {
-  public:
-    Pool(std::size_t size, std::size_t align) : size_(size), align_(align) {}
-    ~Pool();
-    void* allocate();
-    void free(void* p);
-
-  private:
-    std::size_t size_;
-    std::size_t align_;
-    std::vector<void*> chunks_;
-    void* freeList_ = nullptr;
-};
-
 template <class T> unsigned hookBitsOf() {
     unsigned bits = 0;
     if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) bits |= kHookFrame;
@@ -296,7 +160,7 @@ template <class T> std::unique_ptr<TypeInfo> makeTypeInfo() {
     auto info = std::make_unique<TypeInfo>();
     info->name = demangledTypeName(typeid(T).name());
     info->hooks = hookBitsOf<T>();
-    auto pool = std::make_shared<Pool>(sizeof(T), alignof(T));
+    auto pool = std::make_shared<ComponentPool>(sizeof(T), alignof(T));
     info->create = [pool]() -> Component* { return new (pool->allocate()) T(); };
     info->destroy = [pool](Component* c) {
         T* t = static_cast<T*>(c);
@@ -330,4 +194,4 @@ template <class T> const TypeInfo& typeOf() {
 
 } // namespace bf
 
-#include "platform/scene/FieldTraits.h"
+#include "platform/core/FieldTraits.h"

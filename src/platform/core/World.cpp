@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/prefs/MemoryPreferences.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 
@@ -20,7 +19,7 @@ void collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 } // namespace
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+World::World() {
     prefs_ = std::make_unique<MemoryPreferences>();
     log_.addSink(&stdoutSink_);
     previous_ = gCurrentWorld;
@@ -433,7 +432,6 @@ void World::finishFrame() {
         if (SceneObject* o = ref.get()) destroyNow(*o);
     }
     eachService(&Service::endFrame);
-    scenes_->processPending();
     compact();
     freeGraveyard();
 }
@@ -484,33 +482,6 @@ void destroy(SceneObject& obj) {
 }
 SceneObject* findObject(std::string_view name) {
     return World::current().findObject(name);
-}
-
-} // namespace bf
-
-#include "platform/scene/SceneLoader.h"
-
-namespace bf {
-
-SceneObject* World::spawn(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
-                          SceneObject* parent) {
-    if (!tmpl.def) {
-        engineError("spawn: empty template");
-        return nullptr;
-    }
-    StagedScene staged;
-    std::string error;
-    if (!SceneLoader::stageTemplate(*this, *tmpl.def, staged, error)) {
-        engineError("spawn failed: " + error);
-        return nullptr;
-    }
-    SceneObject* root = staged.roots.front();
-    // The pose is world space; it is set before the hooks run.
-    root->transform_.parent_ = parent ? &parent->transform_ : nullptr;
-    root->transform_.setPositionAndRotation(position, rotation);
-    root->transform_.parent_ = nullptr;
-    adopt(std::move(staged.objects), staged.roots, parent);
-    return root;
 }
 
 } // namespace bf

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -31,7 +32,6 @@ namespace bf {
 
 class Preferences;
 class SceneManager;
-struct TemplateRef;
 
 struct TimeState {
     float frameTime = 0;
@@ -80,9 +80,6 @@ class World {
     }
     /// Every component of the type in creation order (inactive ones included if asked).
     std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive) const;
-    /// Builds the template as a new object at the pose, under parent (or as a root).
-    SceneObject* spawn(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
-                       SceneObject* parent = nullptr);
 
     // ---- frames ----
     /// Runs one frame of `realDt` real seconds (headless: 1/60).
@@ -91,9 +88,14 @@ class World {
     const TimeState& time() const { return time_; }
 
     // ---- services and stores ----
+    /// The world's service of type S, made on first use (given the world when S takes one).
     template <class S> S& service() {
         if (S* s = findService<S>()) return *s;
-        auto owned = std::make_unique<S>();
+        std::unique_ptr<S> owned;
+        if constexpr (std::is_constructible_v<S, World&>)
+            owned = std::make_unique<S>(*this);
+        else
+            owned = std::make_unique<S>();
         S& ref = *owned;
         addService(std::type_index(typeid(S)), std::move(owned));
         return ref;
@@ -107,7 +109,9 @@ class World {
     Preferences& prefs() { return *prefs_; }
     void setPrefs(std::unique_ptr<Preferences> prefs);
     Log& log() { return log_; }
-    SceneManager& scenes() { return *scenes_; }
+    /// The scene manager. It belongs to the scene module above this one, so it is a service
+    /// and this is a template: the caller's include of SceneManager.h completes it.
+    template <class M = SceneManager> M& scenes() { return service<M>(); }
     RoutineScheduler& scheduler() { return scheduler_; }
 
     // ---- used by the scene loader ----
@@ -155,7 +159,6 @@ class World {
     Log log_;
     StdoutSink stdoutSink_;
     std::unique_ptr<Preferences> prefs_;
-    std::unique_ptr<SceneManager> scenes_;
     RoutineScheduler scheduler_;
     std::vector<ServiceEntry> services_; // sorted by order()
     std::vector<SceneObject*> objects_;  // creation order; null where destroyed

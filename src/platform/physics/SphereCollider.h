@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

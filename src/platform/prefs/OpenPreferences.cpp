@@ -1,5 +1,5 @@
-#include "platform/prefs/MemoryPreferences.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/OpenPreferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <pwd.h>

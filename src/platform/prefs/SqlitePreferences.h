@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/prefs/MemoryPreferences.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/Preferences.h"
 #include "platform/prefs/PrefsFile.h"
 
 #include <memory>

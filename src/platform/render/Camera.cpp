@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/ui/Screen.h"
+#include "platform/render/Screen.h"
 
 namespace bf {
 

@@ -6,9 +6,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Ray.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

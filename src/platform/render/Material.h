@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/core/Service.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Bounds.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

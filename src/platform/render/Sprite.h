@@ -8,7 +8,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Service.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TemplateRef.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -80,6 +82,33 @@ void SceneManager::processPending() {
     std::string name = std::move(pending_);
     pending_.clear();
     loadNow(name);
+}
+
+SceneObject* SceneManager::spawn(const TemplateRef& tmpl, const Vec3& position,
+                                 const Quat& rotation, SceneObject* parent) {
+    if (!tmpl.def) {
+        engineError("spawn: empty template");
+        return nullptr;
+    }
+    StagedScene staged;
+    std::string error;
+    if (!SceneLoader::stageTemplate(world_, *tmpl.def, staged, error)) {
+        engineError("spawn failed: " + error);
+        return nullptr;
+    }
+    SceneObject* root = staged.roots.front();
+    // The pose is world space; it is set before the hooks run.
+    Transform& t = root->transform();
+    if (parent) {
+        const Transform& p = parent->transform();
+        t.setLocalPosition(Vec3(p.worldToLocal() * Vec4(position, 1.0f)));
+        t.setLocalRotation(glm::inverse(p.rotation()) * rotation);
+    } else {
+        t.setLocalPosition(position);
+        t.setLocalRotation(rotation);
+    }
+    world_.adopt(std::move(staged.objects), staged.roots, parent);
+    return root;
 }
 
 } // namespace bf

@@ -5,21 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Service.h"
 
 namespace bf {
 
 class World;
 class Component;
+class SceneObject;
 struct TemplateDef;
+struct TemplateRef;
 
-/// Loads scenes by name from the content folder, one at a time.
-class SceneManager {
+/// Loads scenes by name from the content folder, one at a time, and builds templates. A
+/// service of the world (`world.scenes()`): a pending load runs after every other service's
+/// end of frame.
+class SceneManager final : public Service {
   public:
     using Listener = std::function<void(const std::string& sceneName)>;
 
     explicit SceneManager(World& world);
-    ~SceneManager();
+    ~SceneManager() override;
+
+    static constexpr int kOrder = 1 << 30;
+    int order() const override { return kOrder; }
+    /// Runs a pending load.
+    void endFrame() override { processPending(); }
 
     /// The content folder: $BF_CONTENT_DIR, else the source tree's content/.
     const std::string& contentDir() const { return contentDir_; }
@@ -43,10 +54,12 @@ class SceneManager {
     /// A template of the loaded scenes by name.
     std::shared_ptr<const TemplateDef> findTemplate(const std::string& name) const;
 
-    /// Called by the world at the end of the frame.
-    void processPending();
+    /// Builds the template as a new object at the world pose, under parent (or as a root).
+    SceneObject* spawn(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
+                       SceneObject* parent = nullptr);
 
   private:
+    void processPending();
     struct Entry {
         Ref<Component> owner;
         bool owned = false;

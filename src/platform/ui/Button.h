@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiControl.h"
 
 namespace bf {

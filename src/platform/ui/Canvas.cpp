@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/ui/Screen.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiService.h"
 
 namespace bf {

@@ -6,7 +6,7 @@
 // later ones lie on top. A canvas inside another canvas is part of that one's tree.
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/ScreenRect.h"
 
 namespace bf {

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiControl.h"
 
 namespace bf {

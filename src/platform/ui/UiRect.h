@@ -9,7 +9,7 @@
 // is not used for layout.
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/ScreenRect.h"
 
 namespace bf {

@@ -5,7 +5,6 @@
 
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/SimulatedAdSdk.h"
-#include "platform/app/Application.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -93,14 +92,14 @@ TEST_F(AdSdkTest, LoadOutcomeFollowsFillAndReachabilityAtTheTimeOfTheCall) {
                  {false, false, "failed:Network error"}};
     for (const Case& c : cases) {
         sim->setFill(c.fill);
-        Application::setNetworkReachable(c.network);
+        sim->setNetworkReachable(c.network);
         auto ad = adSdk().createInterstitial("unit");
         std::string got;
         ad->loaded.attach([&] { got = "loaded"; });
         ad->failedToLoad.attach([&](const AdError& e) { got = "failed:" + e.message; });
         ad->load(request());
         sim->setFill(!c.fill); // later changes do not touch a load already made
-        Application::setNetworkReachable(!c.network);
+        sim->setNetworkReachable(!c.network);
         EXPECT_FALSE(ad->isLoaded());
         frames(1);
         EXPECT_EQ(got, c.expect);

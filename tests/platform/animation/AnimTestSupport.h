@@ -11,8 +11,8 @@
 #include "platform/animation/AnimationAsset.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/StateListener.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::test {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::test {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::test {
 

@@ -1,7 +1,7 @@
 #include "PrefsTestSupport.h"
 
-#include "platform/prefs/MemoryPreferences.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/prefs/OpenPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The behaviour every store shares, run against the memory store and the file store.
 #include "PrefsTestSupport.h"
 
-#include "platform/prefs/MemoryPreferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/World.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Screen.h"
 
 namespace bf::test {
 

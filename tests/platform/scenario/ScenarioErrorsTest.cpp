@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ScenarioSupport.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/OpenPreferences.h"
 
 namespace bf::test {
 namespace {

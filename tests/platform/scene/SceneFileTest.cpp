@@ -78,7 +78,7 @@ TEST(SceneFileTest, LoadsEveryFieldKindAndReference) {
     holder->onClick.invoke();
     EXPECT_EQ(probe->count, 2 + 5 + 1);
 
-    SceneObject* spark = world.spawn(holder->fx, {7, 0, 0}, Quat(1, 0, 0, 0), p);
+    SceneObject* spark = world.scenes().spawn(holder->fx, {7, 0, 0}, Quat(1, 0, 0, 0), p);
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->parent(), p);
     EXPECT_NEAR(spark->transform().position().x, 7.0f, 1e-5f);

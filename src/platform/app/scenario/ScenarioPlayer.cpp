@@ -6,11 +6,11 @@
 #include "platform/app/scenario/ScenarioValues.h"
 #include "platform/app/scenario/ScenarioWords.h"
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::scenario {
 

@@ -107,7 +107,11 @@ bool ScenarioPlayer::axis(const ScriptLine& line) {
 }
 
 bool ScenarioPlayer::network(const ScriptLine& line) {
-    Application::setNetworkReachable(line.words[0] == "on");
+    const bool on = line.words[0] == "on";
+    Application::setNetworkReachable(on);
+    // The simulated SDK keeps its own setting: the ad module sits below the application's.
+    if (SimulatedAdSdk* sdk = world_.service<AdPlatform>().simulated())
+        sdk->setNetworkReachable(on);
     return true;
 }
 

@@ -6,8 +6,8 @@
 
 #include "platform/app/scenario/ScenarioValues.h"
 #include "platform/app/scenario/ScenarioWords.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/InputService.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::scenario {
 

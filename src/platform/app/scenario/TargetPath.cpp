@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf::scenario {
 

@@ -1,8 +1,8 @@
 #include "platform/app/scenario/TargetResolver.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::scenario {
 

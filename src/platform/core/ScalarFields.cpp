@@ -1,0 +1,100 @@
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ScalarField.h"
+
+namespace bf {
+
+using detail::scalar;
+
+FieldType FieldTraits<bool>::make() {
+    return scalar<bool>(
+        FieldKind::Bool, "bool",
+        [](bool& v, const Json& j, LoadContext& ctx, const std::string& p) {
+            if (!j.is_boolean()) return ctx.fail(p, "expected true or false");
+            v = j.get<bool>();
+            return true;
+        },
+        [](const bool& v, FieldValue& out) { out.b = v; },
+        [](bool& v, const FieldValue& in) {
+            if (in.kind != FieldKind::Bool) return false;
+            v = in.b;
+            return true;
+        });
+}
+
+FieldType FieldTraits<int>::make() {
+    return scalar<int>(
+        FieldKind::Int, "int",
+        [](int& v, const Json& j, LoadContext& ctx, const std::string& p) {
+            if (!j.is_number_integer()) {
+                if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+                    v = static_cast<int>(j.get<double>());
+                    return true;
+                }
+                return ctx.fail(p, "expected an integer");
+            }
+            v = j.get<int>();
+            return true;
+        },
+        [](const int& v, FieldValue& out) { out.number = v; },
+        [](int& v, const FieldValue& in) {
+            if (in.kind == FieldKind::Bool) return false;
+            if (in.kind != FieldKind::Int && in.kind != FieldKind::Float) return false;
+            if (std::floor(in.number) != in.number) return false;
+            v = static_cast<int>(in.number);
+            return true;
+        });
+}
+
+FieldType FieldTraits<float>::make() {
+    return scalar<float>(
+        FieldKind::Float, "float",
+        [](float& v, const Json& j, LoadContext& ctx, const std::string& p) {
+            if (!j.is_number()) return ctx.fail(p, "expected a number");
+            v = j.get<float>();
+            return true;
+        },
+        [](const float& v, FieldValue& out) { out.number = v; },
+        [](float& v, const FieldValue& in) {
+            if (in.kind != FieldKind::Int && in.kind != FieldKind::Float) return false;
+            v = static_cast<float>(in.number);
+            return true;
+        });
+}
+
+FieldType FieldTraits<double>::make() {
+    FieldType t = scalar<double>(
+        FieldKind::Float, "float",
+        [](double& v, const Json& j, LoadContext& ctx, const std::string& p) {
+            if (!j.is_number()) return ctx.fail(p, "expected a number");
+            v = j.get<double>();
+            return true;
+        },
+        [](const double& v, FieldValue& out) { out.number = v; },
+        [](double& v, const FieldValue& in) {
+            if (in.kind != FieldKind::Int && in.kind != FieldKind::Float) return false;
+            v = in.number;
+            return true;
+        });
+    return t;
+}
+
+FieldType FieldTraits<std::string>::make() {
+    return scalar<std::string>(
+        FieldKind::Text, "text",
+        [](std::string& v, const Json& j, LoadContext& ctx, const std::string& p) {
+            if (!j.is_string()) return ctx.fail(p, "expected a text");
+            v = j.get<std::string>();
+            return true;
+        },
+        [](const std::string& v, FieldValue& out) { out.text = v; },
+        [](std::string& v, const FieldValue& in) {
+            if (in.kind != FieldKind::Text && in.kind != FieldKind::Asset) return false;
+            v = in.text;
+            return true;
+        });
+}
+
+} // namespace bf
