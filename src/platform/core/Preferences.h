@@ -21,6 +21,8 @@ class Preferences {
     virtual bool hasKey(std::string_view key) const = 0;
     /// Removes one key.
     virtual void deleteKey(std::string_view key) = 0;
+    /// Called once a frame: stores that could not write a value yet try again.
+    virtual void retryPendingWrites() {}
 };
 
 } // namespace bf

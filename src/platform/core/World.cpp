@@ -423,6 +423,7 @@ void World::frame(double realDt) {
     runPass(kHookLateStep, &Component::onLateStep);
     eachService(&Service::afterLateStep);
     finishFrame();
+    prefs_->retryPendingWrites();
 }
 
 void World::finishFrame() {

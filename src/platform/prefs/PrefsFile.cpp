@@ -1,17 +1,23 @@
 // Inspection opens the file read-only: a foreign database must not be switched to WAL, have
-// its hot journal rolled back or gain a schema before we know it is not ours. Only damage,
-// foreignness and missing permissions count as Bad; a locked file or an I/O error says
-// nothing about the file itself, so it is left where it is.
+// its hot journal rolled back or gain a schema before we know it is not ours. The one
+// exception is a hot journal left by a kill during our own first creation: a read-only
+// connection cannot roll it back, so when nothing in the header names another program the
+// file is opened read-write once to finish the rollback. Only damage, foreignness and
+// missing permissions count as Bad; a locked file or an I/O error says nothing about the
+// file itself, so it is left where it is.
 #include "platform/prefs/PrefsFile.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace bf::prefsfile {
@@ -67,16 +73,54 @@ std::string quickCheck(sqlite3* db, int& rc) {
     return result;
 }
 
-FileCheck inspectDatabase(sqlite3* db) {
+// Whether the statement compiles: a prefs table without one of our columns does not.
+bool compiles(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK;
+}
+
+// A hot journal cannot be rolled back through a read-only connection.
+bool needsRollback(sqlite3* db, int rc) {
+    return (rc & 0xff) == SQLITE_READONLY &&
+           sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+}
+
+// Whether the header leaves the file ours to roll back: too short to name anyone, all zero
+// (a first creation killed before page 1 reached the disk), or a SQLite header with our
+// application id or none.
+bool mayRollBack(const std::string& path) {
+    std::array<unsigned char, 100> header{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (in.gcount() < static_cast<std::streamsize>(header.size())) return true;
+    bool allZero = true;
+    for (unsigned char byte : header)
+        allZero = allZero && byte == 0;
+    if (allZero) return true;
+    if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) return false;
+    // The application id sits big-endian at offset 68.
+    std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
+                       (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
+    return id == 0 || id == static_cast<std::uint32_t>(kApplicationId);
+}
+
+FileCheck inspectDatabase(sqlite3* db, bool& rollbackNeeded) {
     long long applicationId = 0;
     long long schemaVersion = 0;
     long long objects = 0;
     int rc = queryInt(db, "PRAGMA application_id", applicationId);
+    if (rc != SQLITE_ROW && needsRollback(db, rc)) {
+        rollbackNeeded = true;
+        return unavailable(sqlite3_errmsg(db));
+    }
     if (rc == SQLITE_ROW) rc = queryInt(db, "PRAGMA user_version", schemaVersion);
     if (rc == SQLITE_ROW) rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
 
-    if (applicationId == 0 && schemaVersion == 0 && objects == 0) return {FileState::Empty, {}};
+    if (applicationId == 0 && schemaVersion == 0 && objects == 0)
+        return {FileState::Empty, "it is an empty database"};
     if (applicationId != kApplicationId) {
         return bad("it is a SQLite database of another program (application_id " +
                    std::to_string(applicationId) + ")");
@@ -87,7 +131,24 @@ FileCheck inspectDatabase(sqlite3* db) {
     std::string verdict = quickCheck(db, rc);
     if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
     if (verdict != "ok") return bad("it is damaged (" + verdict + ")");
+    if (!compiles(db, "SELECT key, kind, value FROM prefs")) {
+        return bad("it has an unknown layout (" + std::string(sqlite3_errmsg(db)) + ")");
+    }
     return {FileState::Ours, {}};
+}
+
+FileCheck inspectWith(const std::string& path, int flags, bool& rollbackNeeded) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    FileCheck check;
+    if (rc != SQLITE_OK) {
+        check = sqliteFailure(db, rc);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        check = inspectDatabase(db, rollbackNeeded);
+    }
+    sqlite3_close_v2(db);
+    return check;
 }
 
 std::string utcStamp() {
@@ -127,18 +188,19 @@ FileCheck inspect(const std::string& path) {
         }
         return unavailable(reason);
     }
+    if (fs::file_size(path, ec) == 0 && !ec && !taken(path + "-journal") && !taken(path + "-wal"))
+        return {FileState::Empty, "it is an empty file"};
 
-    sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    FileCheck check;
-    if (rc != SQLITE_OK) {
-        check = sqliteFailure(db, rc);
-    } else {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        check = inspectDatabase(db);
+    bool rollbackNeeded = false;
+    FileCheck check = inspectWith(path, SQLITE_OPEN_READONLY, rollbackNeeded);
+    if (!rollbackNeeded) return check;
+    if (!mayRollBack(path)) {
+        return bad("it has an unfinished write and its header names another program");
     }
-    sqlite3_close_v2(db);
+    // The first read through a writable connection rolls the journal back.
+    rollbackNeeded = false;
+    check = inspectWith(path, SQLITE_OPEN_READWRITE, rollbackNeeded);
+    if (rollbackNeeded) return unavailable("its unfinished write could not be rolled back");
     return check;
 }
 

@@ -20,7 +20,7 @@ enum class FileState {
 
 struct FileCheck {
     FileState state = FileState::Missing;
-    std::string problem; // why the file is Bad or Unavailable, for the log
+    std::string problem; // why the file is Bad, Unavailable or Empty, for the log
 };
 
 /// Decides whether the file at path is a usable store, without writing to it.

@@ -1,14 +1,16 @@
 // Reads are served from cache_, which mirrors the file, so they never touch SQLite. Each
 // write updates the cache and then commits one statement before returning.
 //
-// Durability: WAL with synchronous=NORMAL. When a commit returns its frames are in the WAL
-// file, i.e. with the operating system, so killing the process loses nothing; a power loss
-// may lose the latest commits but cannot damage the file. Where WAL is refused the file
-// falls back to a rollback journal with synchronous=FULL, which keeps the same promise.
+// Durability: WAL with synchronous=FULL, so a commit that returned survives a kill and a
+// power loss alike. Where WAL is refused the file falls back to a rollback journal, also
+// with synchronous=FULL: same promise, but every commit waits for several disk flushes,
+// which the log says once.
 //
-// A write that fails (disk full, I/O error) leaves the value in memory and its key in
-// unsaved_; each later write retries all unsaved keys in one transaction. Only the first
-// failure of a run of failures is logged, so a dead disk costs one line, not one per write.
+// A write that fails (disk full, I/O error, another process holding the write lock) leaves
+// the value in memory and its key in unsaved_. Every later write and every frame retry all
+// unsaved keys in one transaction; the store's end waits a while for a held lock and names
+// what it could not store. Only the first failure of a run of failures is logged, so a dead
+// disk costs one line, not one per write.
 #include "platform/prefs/SqlitePreferences.h"
 
 #include "platform/core/Log.h"
@@ -30,7 +32,13 @@ using prefsfile::FileState;
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// Opening waits this long for a lock; a write waits briefly so that a blip passes unseen,
+// and a retry while writes are failing waits not at all, since the next frame tries again.
+constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr int kWriteBusyTimeoutMs = 100;
+constexpr int kRetryBusyTimeoutMs = 0;
+// At the end there is no next frame: wait this long for a lock held by someone else.
+constexpr int kCloseBusyTimeoutMs = 5000;
 
 // What the opening steps return when they succeed.
 FileCheck opened() {
@@ -120,6 +128,10 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(absolutePath(path
         engineError(head + "; moved it to " + *moved + " and started an empty store");
         check = {FileState::Missing, {}};
     }
+    if (check.state == FileState::Empty) {
+        engineInfo("preferences: " + path_ + " holds no values yet (" + check.problem +
+                   "); starting an empty store");
+    }
     if (check.state != FileState::Unavailable) {
         check = openFile(check.state != FileState::Ours);
     }
@@ -133,6 +145,18 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(absolutePath(path
 }
 
 SqlitePreferences::~SqlitePreferences() {
+    if (db_ && !unsaved_.empty()) {
+        sqlite3_busy_timeout(db(), kCloseBusyTimeoutMs);
+        if (writeUnsaved()) {
+            unsaved_.clear();
+        } else {
+            std::string names;
+            for (const std::string& key : unsaved_)
+                names += (names.empty() ? "\"" : ", \"") + key + "\"";
+            engineError("preferences: cannot write " + path_ + " (" + lastError_ +
+                        "); these keys were not stored: " + names);
+        }
+    }
     closeFile();
 }
 
@@ -147,7 +171,7 @@ FileCheck SqlitePreferences::openFile(bool createSchema) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) return failure(rc);
-    sqlite3_busy_timeout(db(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db(), kOpenBusyTimeoutMs);
 
     FileCheck mode = setJournalMode();
     if (mode.state != FileState::Ours) return mode;
@@ -163,6 +187,7 @@ FileCheck SqlitePreferences::openFile(bool createSchema) {
     }
     FileCheck loaded = loadValues();
     if (loaded.state != FileState::Ours) return loaded;
+    sqlite3_busy_timeout(db(), kWriteBusyTimeoutMs);
     return prepareWrites();
 }
 
@@ -176,10 +201,13 @@ FileCheck SqlitePreferences::setJournalMode() {
     bool wal = columnText(statement.get(), 0) == "wal";
     statement.reset();
 
-    const char* sync = wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
-    rc = sqlite3_exec(db(), sync, nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc);
-    if (!wal) engineWarning("preferences: " + path_ + " cannot use WAL; writes wait for the disk");
+    if (!wal) {
+        engineWarning("preferences: " + path_ +
+                      " cannot use WAL; writes go through a rollback journal and are slower, "
+                      "each waiting for several disk flushes");
+    }
     return opened();
 }
 
@@ -276,17 +304,28 @@ void SqlitePreferences::persist(std::string_view key) {
         unsaved_.emplace(key);
         written = writeUnsaved();
     }
+    if (!written) unsaved_.emplace(key);
+    noteOutcome(written);
+}
+
+void SqlitePreferences::retryPendingWrites() {
+    if (!db_ || unsaved_.empty()) return;
+    noteOutcome(writeUnsaved());
+}
+
+void SqlitePreferences::noteOutcome(bool written) {
     if (written) {
         if (writeFailing_) {
             engineInfo("preferences: writing " + path_ + " works again; all changes are stored");
+            sqlite3_busy_timeout(db(), kWriteBusyTimeoutMs);
         }
         writeFailing_ = false;
         unsaved_.clear();
         return;
     }
-    unsaved_.emplace(key);
     if (!writeFailing_) {
         writeFailing_ = true;
+        sqlite3_busy_timeout(db(), kRetryBusyTimeoutMs);
         engineError("preferences: cannot write " + path_ + " (" + lastError_ +
                     "); changes are kept in memory and stored once writing works again");
     }

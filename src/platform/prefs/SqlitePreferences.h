@@ -15,7 +15,9 @@ namespace bf {
 
 /// The store in one SQLite file. Reads come from memory; every write is committed to the
 /// file before it returns. Never fails: a damaged, unreadable or foreign file is moved
-/// aside and reported, and a file that cannot be written leaves the values in memory.
+/// aside and reported, and a write that fails (full disk, a lock held by another process)
+/// leaves the value in memory and is retried on every later write, every frame and, with
+/// a wait for the lock, when the store closes.
 class SqlitePreferences final : public Preferences {
   public:
     /// Opens the store at path, creating the file and its directories as needed.
@@ -30,6 +32,7 @@ class SqlitePreferences final : public Preferences {
     void setFloat(std::string_view key, float value) override;
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
+    void retryPendingWrites() override;
 
     /// Whether writes reach the file (false when no usable file could be opened).
     bool persists() const { return db_ != nullptr; }
@@ -55,6 +58,7 @@ class SqlitePreferences final : public Preferences {
 
     void store(std::string_view key, PrefValue value);
     void persist(std::string_view key);
+    void noteOutcome(bool written);
     bool writeKey(std::string_view key);
     bool writeUnsaved();
     void rollbackIfOpen();

@@ -37,7 +37,7 @@ void makeDatabase(const std::string& path, const std::string& sql) {
 long long countRows(const std::string& path, const std::string& table) {
     sqlite3* db = nullptr;
     long long count = -1;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         std::string sql = "SELECT count(*) FROM " + table;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
@@ -116,6 +116,23 @@ const Damage kDamages[] = {
      [](const std::string& path) {
          makeFullStore(path);
          makeDatabase(path, "PRAGMA user_version = 2;");
+     },
+     "layout"},
+    {"OurIdsWithoutTheKindColumn",
+     [](const std::string& path) {
+         makeDatabase(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"
+                            "INSERT INTO prefs VALUES ('Cash', 5);"
+                            "PRAGMA application_id = " +
+                                std::to_string(prefsfile::kApplicationId) +
+                                "; PRAGMA user_version = 1;");
+     },
+     "layout"},
+    {"OurIdsWithoutThePrefsTable",
+     [](const std::string& path) {
+         makeDatabase(path, "CREATE TABLE other (n INTEGER);"
+                            "PRAGMA application_id = " +
+                                std::to_string(prefsfile::kApplicationId) +
+                                "; PRAGMA user_version = 1;");
      },
      "layout"},
 };
@@ -273,12 +290,63 @@ TEST_F(PrefsRecovery, BadFileThatCannotBeMovedIsLeftUntouched) {
     EXPECT_TRUE(movedFiles().empty());
 }
 
-TEST_F(PrefsRecovery, EmptyFileBecomesAStoreWithoutComplaint) {
+TEST_F(PrefsRecovery, EmptyFileBecomesAnEmptyStoreWithAnInfoLine) {
     test::writeBytes(path(), "");
     test::LogCapture log;
     SqlitePreferences prefs(path());
     EXPECT_TRUE(movedFiles().empty());
     EXPECT_FALSE(log.sink.hasEngineProblems());
+    std::vector<std::string> infos = log.sink.texts(LogChannel::Engine);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find(path() + " "), std::string::npos) << infos[0];
+    EXPECT_NE(infos[0].find("empty file"), std::string::npos) << infos[0];
+    expectWorkingEmptyStore(prefs);
+}
+
+// Writes a transaction too big for a two-page cache, so pages reach the file before the
+// commit, then dies: the file is left with a hot rollback journal.
+void killMidTransaction(const std::string& path, const std::string& setup) {
+    test::ChildResult child = test::runInChild([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        std::string sql = "PRAGMA cache_size = 2; BEGIN IMMEDIATE;" + setup;
+        for (int i = 0; i < 500; ++i)
+            sql += "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', 'int', 1);";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        raise(SIGKILL);
+        return std::string("still alive after SIGKILL");
+    });
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.report;
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    ASSERT_GT(fs::file_size(path), 0u);
+}
+
+TEST_F(PrefsRecovery, KillDuringFirstCreationIsRolledBackAndTheStoreWorks) {
+    killMidTransaction(path(), "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                               "PRAGMA application_id = " +
+                                   std::to_string(prefsfile::kApplicationId) + ";");
+    test::LogCapture log;
+    SqlitePreferences prefs(path());
+    EXPECT_TRUE(movedFiles().empty());
+    EXPECT_FALSE(log.sink.hasEngineProblems()) << log.errors().size();
+    EXPECT_FALSE(fs::exists(path() + "-journal") && fs::file_size(path() + "-journal") > 0);
+    expectWorkingEmptyStore(prefs);
+}
+
+TEST_F(PrefsRecovery, ForeignDatabaseWithAHotJournalIsMovedAsideWithIt) {
+    makeDatabase(path(), "PRAGMA journal_mode = DELETE; PRAGMA application_id = 1234;"
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                         "INSERT INTO prefs VALUES ('theirs', 'int', 7);");
+    killMidTransaction(path(), "");
+
+    test::LogCapture log;
+    SqlitePreferences prefs(path());
+    std::vector<std::string> moved = movedFiles();
+    ASSERT_EQ(moved.size(), 1u);
+    expectOneReport(log, moved[0], "another program");
+    EXPECT_TRUE(fs::exists(moved[0] + "-journal"));
+    // Rolled back where it now lives, the foreign file holds its committed row alone.
+    EXPECT_EQ(countRows(moved[0], "prefs"), 1);
     expectWorkingEmptyStore(prefs);
 }
 

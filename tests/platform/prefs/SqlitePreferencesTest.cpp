@@ -1,16 +1,22 @@
 #include "PrefsTestSupport.h"
+#include "ProbeVfs.h"
 
+#include "platform/core/World.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -180,6 +186,114 @@ TEST_F(SqlitePreferencesTest, UnwritableDirectoryKeepsValuesInMemory) {
         true);
     EXPECT_TRUE(child.exitedCleanly()) << child.report;
     EXPECT_FALSE(fs::exists(lockedPath));
+}
+
+TEST_F(SqlitePreferencesTest, EveryCommitWaitsForTheDisk) {
+    // A commit that returned must survive a power cut, so each one flushes its journal.
+    struct Case {
+        bool sharedMemory;
+        const char* warning; // a word of the warning line, or null for none
+    };
+    for (Case c : {Case{true, nullptr}, Case{false, "slower"}}) {
+        test::ScratchDir dir;
+        test::LogCapture log;
+        test::ProbeVfs vfs(c.sharedMemory);
+        SqlitePreferences prefs(dir.file("prefs.sqlite"));
+        ASSERT_TRUE(prefs.persists());
+        vfs.resetSyncs();
+        for (int level = 1; level <= 20; ++level)
+            prefs.setInt("Level_Number01", level);
+        EXPECT_GE(vfs.syncs(), 20) << "shared memory " << c.sharedMemory;
+
+        std::vector<std::string> warnings;
+        for (const LogLine& line : log.sink.lines) {
+            if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+        }
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("WAL"), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+    }
+}
+
+// Another connection that holds the write lock until told to let go.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~LockHolder() {
+        release();
+        sqlite3_close(db_);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    void release() {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(SqlitePreferencesTest, WriteBlockedByAnotherConnectionIsStoredByALaterFrame) {
+    World world;
+    CaptureSink sink;
+    world.log().addSink(&sink);
+    world.setPrefs(std::make_unique<SqlitePreferences>(path()));
+    {
+        LockHolder holder(path());
+        world.prefs().setInt("Level_Number01", 4);
+        EXPECT_EQ(world.prefs().getInt("Level_Number01"), 4);
+        world.frame();
+        world.frame();
+        EXPECT_FALSE(SqlitePreferences(path()).hasKey("Level_Number01"));
+    }
+    world.frame();
+    EXPECT_EQ(SqlitePreferences(path()).getInt("Level_Number01"), 4);
+    int errors = 0;
+    for (const LogLine& line : sink.lines)
+        errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(SqlitePreferencesTest, ClosingWaitsForALockHeldByAnotherConnection) {
+    struct Case {
+        int holdMs;  // how long the lock is held after the store starts closing
+        bool stored; // whether the value reaches the file
+    };
+    for (Case c : {Case{800, true}, Case{5600, false}}) {
+        test::ScratchDir dir;
+        const std::string file = dir.file("prefs.sqlite");
+        test::LogCapture log;
+        auto prefs = std::make_unique<SqlitePreferences>(file);
+        LockHolder holder(file);
+        prefs->setInt("Level_Number01", 6);
+        prefs->setFloat("G_Music", 0.5f);
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            holder.release();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        prefs.reset();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        releaser.join();
+
+        SqlitePreferences reopened(file);
+        EXPECT_EQ(reopened.hasKey("Level_Number01"), c.stored) << c.holdMs;
+        EXPECT_EQ(reopened.hasKey("G_Music"), c.stored) << c.holdMs;
+        std::vector<std::string> errors = log.errors();
+        ASSERT_EQ(errors.size(), c.stored ? 1u : 2u) << c.holdMs;
+        if (!c.stored) {
+            EXPECT_GE(waited, std::chrono::milliseconds(4900));
+            EXPECT_NE(errors[1].find("\"Level_Number01\""), std::string::npos) << errors[1];
+            EXPECT_NE(errors[1].find("\"G_Music\""), std::string::npos) << errors[1];
+        }
+    }
 }
 
 } // namespace
