@@ -13,6 +13,10 @@ int SavedProgress::equipedItem() const {
 void SavedProgress::setEquipedItem(int line) {
     store_.setInt(keys::kEquipedItem, line);
 }
+int SavedProgress::playedLine() const {
+    const int line = equipedItem();
+    return keys::isBikeLine(line) ? line : 0;
+}
 
 int SavedProgress::levelCounter(int line) const {
     if (!keys::isBikeLine(line)) return 0;

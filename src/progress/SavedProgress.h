@@ -17,6 +17,9 @@ class SavedProgress {
     /// "EquipedItem": the current bike line (not checked; see isBikeLine).
     int equipedItem() const;
     void setEquipedItem(int line);
+    /// The line that is played: "EquipedItem" when it names a line, otherwise line 0, so a
+    /// damaged value still plays and records a line as a whole.
+    int playedLine() const;
 
     /// The line's level counter; 0 for a bad line.
     int levelCounter(int line) const;

@@ -1,6 +1,8 @@
 #include "session/LevelProgress.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "progress/SavedProgress.h"
@@ -18,13 +20,13 @@ constexpr int kLastGrantingLine = 1;
 } // namespace
 
 bool LevelProgress::record(SavedProgress& progress, int& levelNumber, int levelCount) {
-    const int line = progress.equipedItem();
-    if (!keys::isBikeLine(line)) return false;
+    const int line = progress.playedLine();
     bool advanced = false;
     if (levelNumber >= 0 && levelNumber < levelCount) {
         levelNumber += 1;
         progress.unlockLevel(line, levelNumber);
-        progress.setLevelCounter(line, levelNumber + 1);
+        const int counter = std::max(progress.levelCounter(line), 1);
+        if (counter < std::numeric_limits<int>::max()) progress.setLevelCounter(line, counter + 1);
         advanced = true;
     }
     if (line < static_cast<int>(kRecordLines.size())) logInfo(kRecordLines[line]);
@@ -35,9 +37,11 @@ bool LevelProgress::record(SavedProgress& progress, int& levelNumber, int levelC
 }
 
 void LevelProgress::rollBack(SavedProgress& progress, int levelNumber, int levelCount) {
-    const int line = progress.equipedItem();
-    if (!keys::isBikeLine(line)) return;
-    if (levelNumber >= 1 && levelNumber <= levelCount) progress.setLevelCounter(line, levelNumber);
+    const int line = progress.playedLine();
+    if (levelNumber >= 1 && levelNumber <= levelCount) {
+        const int counter = progress.levelCounter(line);
+        if (counter > std::numeric_limits<int>::min()) progress.setLevelCounter(line, counter - 1);
+    }
     if (line < static_cast<int>(kRollBackLines.size())) logInfo(kRollBackLines[line]);
 }
 

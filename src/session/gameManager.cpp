@@ -116,10 +116,16 @@ void gameManager::describe(Describe<gameManager>& d) {
 void gameManager::onCreate() {
     Application::setTargetFrameRate(kTargetFrameRate);
     SavedProgress progress;
-    const int line = progress.equipedItem();
-    if (keys::isBikeLine(line)) LevelNumber = progress.levelCounter(line) - 1;
-    // A counter that was never written (0) or that has run past the last level would name
-    // a level that does not exist; play the nearest one instead.
+    const int saved = progress.equipedItem();
+    if (!keys::isBikeLine(saved)) {
+        engineInfo("gameManager: bike line " + std::to_string(saved) +
+                   " is out of range; playing line 0");
+    }
+    // A counter below 1 (never written, or damaged) plays the first level.
+    const int counter = progress.levelCounter(progress.playedLine());
+    LevelNumber = counter < 1 ? 0 : counter - 1;
+    // A counter that has run past the last level would name a level that does not exist;
+    // play the last one instead.
     if (levelCount() > 0 && (LevelNumber < 0 || LevelNumber >= levelCount())) {
         const int clamped = std::clamp(LevelNumber, 0, levelCount() - 1);
         engineInfo("gameManager: level index " + std::to_string(LevelNumber) +
@@ -132,8 +138,8 @@ void gameManager::onCreate() {
 void gameManager::onFirstFrame() {
     IsCompleted = false;
     AudioListener::setVolume(1);
-    int line = SavedProgress().equipedItem();
-    if (line < 0 || line >= static_cast<int>(LevelsOfBikes.size())) line = 0;
+    int line = SavedProgress().playedLine();
+    if (line >= static_cast<int>(LevelsOfBikes.size())) line = 0;
     LevelParent = entry(LevelsOfBikes, line);
     for (const Ref<SceneObject>& dialog : Dialogs)
         setActive(dialog, false);

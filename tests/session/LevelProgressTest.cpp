@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,18 +93,58 @@ TEST_F(LevelProgressTest, OtherLinesKeepTheirKeys) {
     EXPECT_EQ(intAt("levels_Bike40_5"), 1);
 }
 
-TEST_F(LevelProgressTest, BadLineRecordsAndRollsBackNothing) {
-    for (int line : {-1, 5, 9}) {
+TEST_F(LevelProgressTest, BadLineRecordsAndRollsBackLineZero) {
+    for (int line : {-1, 5, 99, std::numeric_limits<int>::min()}) {
+        World w;
+        CaptureSink s;
+        w.log().addSink(&s);
         MemoryPreferences st;
         SavedProgress p(st);
         st.setInt("EquipedItem", line);
+        st.setInt("Level_Number01", 3);
         int level = 2;
-        EXPECT_FALSE(LevelProgress::record(p, level, 10));
-        LevelProgress::rollBack(p, 3, 10);
-        EXPECT_EQ(level, 2);
-        EXPECT_EQ(st.size(), 1u) << line;
+        EXPECT_TRUE(LevelProgress::record(p, level, 10)) << line;
+        EXPECT_EQ(level, 3);
+        EXPECT_EQ(st.getInt("Level_Number01"), 4) << line;
+        EXPECT_EQ(st.getInt("levels_Bike10_3"), 1) << line;
+        LevelProgress::rollBack(p, level, 10);
+        EXPECT_EQ(st.getInt("Level_Number01"), 3) << line;
+        EXPECT_EQ(st.getInt("EquipedItem"), line) << "the saved line is left as it is";
+        EXPECT_EQ(s.texts(LogChannel::Game), (std::vector<std::string>{"Bike 1  ", "Bike 1  "}));
     }
-    EXPECT_TRUE(gameLines().empty());
+}
+
+TEST_F(LevelProgressTest, RecordAndRollBackWorkOnTheStoredCounter) {
+    // The level started on counter 4 (index 3); the counter changed while it ran.
+    store.setInt("Level_Number01", 7);
+    int level = 3;
+    LevelProgress::record(progress, level, 10);
+    EXPECT_EQ(intAt("Level_Number01"), 8);
+    EXPECT_EQ(intAt("levels_Bike10_4"), 1);
+    store.setInt("Level_Number01", 2);
+    LevelProgress::rollBack(progress, level, 10);
+    EXPECT_EQ(intAt("Level_Number01"), 1);
+}
+
+TEST_F(LevelProgressTest, CountersAtTheEndsOfIntNeitherWrapNorStick) {
+    struct Case {
+        int before;
+        int afterRecord;
+        int afterRollBack; // of the counter as the record left it
+    };
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (Case c : {Case{kMax, kMax, kMax - 1}, Case{kMin, 2, 1}, Case{-5, 2, 1}, Case{0, 2, 1}}) {
+        store.setInt("Level_Number01", c.before);
+        int level = 0;
+        LevelProgress::record(progress, level, 10);
+        EXPECT_EQ(intAt("Level_Number01"), c.afterRecord) << c.before;
+        LevelProgress::rollBack(progress, level, 10);
+        EXPECT_EQ(intAt("Level_Number01"), c.afterRollBack) << c.before;
+    }
+    store.setInt("Level_Number01", kMin);
+    LevelProgress::rollBack(progress, 1, 10);
+    EXPECT_EQ(intAt("Level_Number01"), kMin);
 }
 
 TEST_F(LevelProgressTest, LastLevelRecordAdvancesPastTheEndOnce) {

@@ -223,15 +223,16 @@ TEST_F(GameManagerOutcome, PauseStretchesTheCompletionWait) {
     EXPECT_TRUE(dialogShown(1));
 }
 
-TEST_F(GameManagerOutcome, BadLineRecordsNothing) {
+TEST_F(GameManagerOutcome, BadLineRecordsLineZeroSoPlayMovesOn) {
     prefs().setInt("EquipedItem", 6);
     build();
     start();
     gm->OnLevelComplete();
     runSeconds(5.1);
     EXPECT_TRUE(dialogShown(1));
-    EXPECT_TRUE(gameLines().empty());
-    EXPECT_FALSE(prefs().hasKey("Level_Number01"));
+    EXPECT_EQ(gameLines(), (std::vector<std::string>{"Bike 1  "}));
+    EXPECT_EQ(prefs().getInt("Level_Number01"), 2);
+    EXPECT_EQ(prefs().getInt("levels_Bike10_1"), 1);
 }
 
 TEST_F(GameManagerOutcome, TimedLevelFailsWhenTheClockRunsOut) {

@@ -2,6 +2,8 @@
 #include "platform/app/Application.h"
 #include "platform/core/Time.h"
 
+#include <limits>
+
 namespace bf::test {
 namespace {
 
@@ -53,22 +55,26 @@ TEST_F(GameManagerStart, FirstFrameShowsTheObjectiveAndHidesDialogsAndTimer) {
 TEST_F(GameManagerStart, OutOfRangeCountersPlayTheNearestLevel) {
     struct Case {
         int line;
-        int counter;
+        int counter;    // of the line, or of line 0 for a bad line
         int sceneLevel; // LevelNumber as the scene sets it
         int expected;
     };
     const Case cases[] = {
-        {0, 0, 5, 0},                 // never chosen
-        {1, -3, 5, 0},                // damaged
-        {3, 11, 0, 9},                // after the last level was recorded
-        {4, 40, 0, 9},  {7, 3, 2, 2}, // a bad line keeps the scene's level
-        {-1, 3, 12, 9},
+        {0, 0, 5, 0},  // never chosen
+        {1, -3, 5, 0}, // damaged
+        {2, std::numeric_limits<int>::min(), 5, 0},
+        {3, 11, 0, 9}, // after the last level was recorded
+        {4, 40, 0, 9},
+        {7, 3, 5, 2}, // a bad line plays line 0
+        {-1, 12, 0, 9},
     };
     for (const Case& c : cases) {
         World w;
+        CaptureSink s;
+        w.log().addSink(&s);
         SCOPED_TRACE(testing::Message() << "line " << c.line << " counter " << c.counter);
         prefs().setInt("EquipedItem", c.line);
-        if (keys::isBikeLine(c.line)) prefs().setInt(keys::levelCounter(c.line), c.counter);
+        prefs().setInt(keys::levelCounter(keys::isBikeLine(c.line) ? c.line : 0), c.counter);
         SceneObject& o = w.createObject("GameManager");
         o.setActive(false);
         auto& g = o.addComponent<gameManager>();
@@ -76,16 +82,28 @@ TEST_F(GameManagerStart, OutOfRangeCountersPlayTheNearestLevel) {
         g.AllLevelsData.resize(10);
         o.setActive(true);
         EXPECT_EQ(g.LevelNumber, c.expected);
+        int lineNotes = 0;
+        for (const std::string& text : s.texts(LogChannel::Engine))
+            lineNotes += text.find("bike line") != std::string::npos;
+        EXPECT_EQ(lineNotes, keys::isBikeLine(c.line) ? 0 : 1);
     }
 }
 
-TEST_F(GameManagerStart, BadLineFallsBackToTheFirstLineParent) {
-    prefs().setInt("EquipedItem", 9);
+TEST_F(GameManagerStart, BadLinePlaysAndRecordsLineZero) {
+    prefs().setInt("EquipedItem", 99);
+    prefs().setInt("Level_Number01", 5);
     build();
-    gm->LevelNumber = 4;
+    gm->LevelNumber = 2;
     start();
+    EXPECT_EQ(gm->LevelNumber, 4);
     EXPECT_EQ(gm->LevelParent.get(), gm->LevelsOfBikes[0].get());
     EXPECT_TRUE(roots[0][4]->activeInHierarchy());
+    gm->OnLevelComplete();
+    runSeconds(6);
+    EXPECT_EQ(prefs().getInt("Level_Number01"), 6);
+    EXPECT_EQ(prefs().getInt("levels_Bike10_5"), 1);
+    EXPECT_EQ(prefs().getInt("EquipedItem"), 99);
+    EXPECT_EQ(gameLines(), (std::vector<std::string>{"Bike 1  "}));
 }
 
 TEST_F(GameManagerStart, PauseAndResume) {
