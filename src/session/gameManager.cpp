@@ -27,6 +27,8 @@
 
 namespace bf {
 
+BF_TYPE_NAME(gameManager::LevelsData, "LevelsData")
+
 namespace {
 constexpr int kTargetFrameRate = 60;
 constexpr float kLoadSeconds = 2;

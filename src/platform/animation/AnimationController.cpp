@@ -1,5 +1,7 @@
 #include "platform/animation/AnimationController.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,8 @@
 #include "platform/core/World.h"
 
 namespace bf {
+
+BF_TYPE_NAME(AnimationControllerAsset, "AnimationControllerAsset")
 
 namespace {
 constexpr double kEpsilon = 1e-7;

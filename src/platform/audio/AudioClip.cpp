@@ -1,8 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include "platform/audio/AudioSystem.h"
 
 namespace bf {
+
+BF_TYPE_NAME(AudioClip, "AudioClip")
 
 bool AudioClip::check(const std::string& name, std::string& error) {
     return audio().clip(name, &error) != nullptr;

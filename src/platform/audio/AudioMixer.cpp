@@ -1,5 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -10,6 +12,9 @@
 #include "platform/core/Log.h"
 
 namespace bf {
+
+BF_TYPE_NAME(AudioMixer, "AudioMixer")
+BF_TYPE_NAME(AudioGroup, "AudioGroup")
 
 namespace {
 

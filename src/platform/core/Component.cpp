@@ -8,6 +8,8 @@
 
 namespace bf {
 
+BF_TYPE_NAME(Component, "Component")
+
 Component::~Component() = default;
 
 Transform& Component::transform() const {

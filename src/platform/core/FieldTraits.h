@@ -59,13 +59,12 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 /// A reference to a component: "#id" names the object, whose component of this type is taken.
 template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static bool isA(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
+    static std::string label() { return "Ref<" + typeNameOf<C>() + ">"; }
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::ComponentRef;
-        t.name = "Ref<" + demangledTypeName(typeid(C).name()) + ">";
         t.isA = &isA;
-        t.load = [name = t.name](void* addr, const Json& j, LoadContext& ctx,
-                                 const std::string& path) {
+        t.load = [](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
             SceneObject* obj = nullptr;
             if (!json::objectRef(j, ctx, path, &obj)) return false;
             auto& ref = *static_cast<Ref<C>*>(addr);
@@ -76,7 +75,7 @@ template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v
             Component* c = findComponentWhere(*obj, &isA);
             if (!c) {
                 return ctx.fail(path, "object \"" + json::text(j).substr(1) + "\" has no " +
-                                          name.substr(4, name.size() - 5));
+                                          typeNameOf<C>());
             }
             ref = static_cast<C*>(c);
             return true;
@@ -100,10 +99,10 @@ template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v
 
 /// Asset handles are named by strings.
 template <class A> struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<AssetName, A>>> {
+    static std::string label() { return typeNameOf<A>(); }
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::Asset;
-        t.name = demangledTypeName(typeid(A).name());
         t.load = [](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
             auto& a = *static_cast<A*>(addr);
             if (json::isNull(j)) {
@@ -136,11 +135,11 @@ template <class A> struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<Asse
 
 /// Lists of any loadable type.
 template <class E> struct FieldTraits<std::vector<E>> {
+    static std::string label() { return "list of " + fieldTypeOf<E>().name; }
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::List;
         t.element = &fieldTypeOf<E>();
-        t.name = "list of " + t.element->name;
         const FieldType* el = t.element;
         t.load = [el](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
             auto& v = *static_cast<std::vector<E>*>(addr);
@@ -173,45 +172,59 @@ template <class E> struct FieldTraits<std::vector<E>> {
 };
 
 template <class R> const RecordInfo& recordInfoOf() {
-    static const RecordInfo info = [] {
+    static RecordInfo info = [] {
         RecordInfo r;
-        r.name = demangledTypeName(typeid(R).name());
         Describe<R> d(r);
         R::describe(d);
         return r;
     }();
+    static const bool named = [] {
+        TypeRegistry::get().onNamed([] { info.name = typeNameOf<R>(); });
+        return true;
+    }();
+    (void)named;
     return info;
 }
 
-/// Plain records with their own describe (per-item data such as level settings).
 template <class R>
-    struct FieldTraits < R,
-    std::enable_if_t < !std::is_base_of_v<Component, R> && requires(Describe<R> & d) {
+concept DescribedRecord = !std::is_base_of_v<Component, R> && requires(Describe<R> & d) {
     R::describe(d);
-} >> {static FieldType make(){FieldType t;
-t.kind = FieldKind::Record;
-t.record = &recordInfoOf<R>();
-t.name = t.record->name;
-const RecordInfo* info = t.record;
-t.load = [info](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (json::isNull(j)) {
-        *static_cast<R*>(addr) = R{};
-        return true;
+};
+
+/// Plain records with their own describe (per-item data such as level settings).
+template <DescribedRecord R> struct FieldTraits<R> {
+    static std::string label() { return typeNameOf<R>(); }
+    static FieldType make() {
+        FieldType t;
+        t.kind = FieldKind::Record;
+        t.record = &recordInfoOf<R>();
+        const RecordInfo* info = t.record;
+        t.load = [info](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+            if (json::isNull(j)) {
+                *static_cast<R*>(addr) = R{};
+                return true;
+            }
+            return json::record(addr, *info, j, ctx, path);
+        };
+        t.read = [](const void*) {
+            FieldValue v;
+            v.kind = FieldKind::Record;
+            return v;
+        };
+        return t;
     }
-    return json::record(addr, *info, j, ctx, path);
 };
-t.read = [](const void*) {
-    FieldValue v;
-    v.kind = FieldKind::Record;
-    return v;
-};
-return t;
-} // namespace bf
-}
-;
 
 template <class V> const FieldType& fieldTypeOf() {
-    static const FieldType type = FieldTraits<V>::make();
+    static FieldType type = FieldTraits<V>::make();
+    // Labels made of type names follow the registry, as names may be given after this.
+    if constexpr (requires { FieldTraits<V>::label(); }) {
+        static const bool named = [] {
+            TypeRegistry::get().onNamed([] { type.name = FieldTraits<V>::label(); });
+            return true;
+        }();
+        (void)named;
+    }
     return type;
 }
 

@@ -44,6 +44,7 @@ TypeRegistry& TypeRegistry::get() {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
     auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
                                [](const TypeInfo* t, std::string_view n) { return t->name < n; });
     return (it != byName_.end() && (*it)->name == name) ? *it : nullptr;
@@ -51,14 +52,50 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 
 TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
     info->index = static_cast<int>(types_.size());
+    if (info->cppType) {
+        auto it = names_.find(std::type_index(*info->cppType));
+        if (it != names_.end()) info->name = it->second;
+    }
     TypeInfo* raw = info.get();
     owned_.push_back(std::move(info));
     types_.push_back(raw);
-    auto pos =
-        std::upper_bound(byName_.begin(), byName_.end(), raw,
-                         [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
-    byName_.insert(pos, raw);
+    rebuildOrder();
     return *raw;
+}
+
+bool TypeRegistry::name(const std::type_info& type, std::string name) {
+    auto [it, added] = names_.emplace(std::type_index(type), name);
+    if (!added) return it->second == name;
+    for (TypeInfo* t : types_) {
+        if (t->cppType && *t->cppType == type) t->name = name;
+    }
+    rebuildOrder();
+    for (const auto& refresh : std::vector<std::function<void()>>(refreshers_))
+        refresh();
+    return true;
+}
+
+const std::string& TypeRegistry::nameOf(const std::type_info& type) const {
+    static const std::string none;
+    auto it = names_.find(std::type_index(type));
+    return it == names_.end() ? none : it->second;
+}
+
+void TypeRegistry::onNamed(std::function<void()> refresh) {
+    refresh();
+    refreshers_.push_back(std::move(refresh));
+}
+
+void TypeRegistry::rebuildOrder() {
+    byName_.clear();
+    std::vector<TypeInfo*> unnamed;
+    for (TypeInfo* t : types_)
+        (t->name.empty() ? unnamed : byName_).push_back(t);
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    passOrder_ = byName_;
+    passOrder_.insert(passOrder_.end(), unnamed.begin(), unnamed.end());
+    ++version_;
 }
 
 } // namespace bf

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Arg.h"
@@ -52,10 +55,12 @@ enum HookBits : unsigned {
     kHookPhysicsStep = 1u << 2,
 };
 
-/// A registered component type.
+/// A registered component type. Its name is the one given at registration (BF_COMPONENT);
+/// it stays empty for a type used only from code, which scene files cannot name.
 class TypeInfo : public RecordInfo {
   public:
-    int index = 0;      // dense, in registration order
+    int index = 0; // dense, in registration order
+    const std::type_info* cppType = nullptr;
     unsigned hooks = 0; // HookBits the class overrides
     std::function<Component*()> create;
     std::function<void(Component*)> destroy;
@@ -66,25 +71,48 @@ class TypeInfo : public RecordInfo {
     bool invoke(Component& c, std::string_view op, const Arg& arg, std::string* error) const;
 };
 
-/// Every component type, by name.
+/// Every component type, and the names given to C++ types (components, records, assets and
+/// abstract component bases) for scene files and messages. Names are ours, never the
+/// compiler's: a class renamed in C++ keeps the name it is registered under.
 class TypeRegistry {
   public:
     static TypeRegistry& get();
+    /// The component type registered under this name, or null.
     const TypeInfo* find(std::string_view name) const;
     const std::vector<TypeInfo*>& types() const { return types_; }
-    /// Types sorted by name: the fixed order in which the frame passes visit them.
-    const std::vector<TypeInfo*>& passOrder() const { return byName_; }
+    /// The fixed order in which the frame passes visit types: named types by name (ties in
+    /// registration order), then unnamed ones in registration order.
+    const std::vector<TypeInfo*>& passOrder() const { return passOrder_; }
+    /// Adds a component type; it takes the name given to its C++ type, if any.
     TypeInfo& add(std::unique_ptr<TypeInfo> info);
-    /// Grows with every registration, so holders of a copy of passOrder() know it is stale.
-    std::size_t version() const { return types_.size(); }
+    /// Gives a C++ type its name. False (the first name stays) when it already has another.
+    bool name(const std::type_info& type, std::string name);
+    /// The name given to a C++ type, or empty.
+    const std::string& nameOf(const std::type_info& type) const;
+    /// Runs `refresh` now and again each time a type is named: keeps labels made of type
+    /// names (field types, records) right whatever order static registration runs in.
+    void onNamed(std::function<void()> refresh);
+    /// Grows with every registration or name, so holders of a copy of passOrder() know it
+    /// is stale.
+    std::size_t version() const { return version_; }
 
   private:
+    void rebuildOrder();
+
     std::vector<TypeInfo*> types_;
-    std::vector<TypeInfo*> byName_;
+    std::vector<TypeInfo*> byName_; // named types only, sorted by name
+    std::vector<TypeInfo*> passOrder_;
     std::vector<std::unique_ptr<TypeInfo>> owned_;
+    std::unordered_map<std::type_index, std::string> names_;
+    std::vector<std::function<void()>> refreshers_;
+    std::size_t version_ = 0;
 };
 
-std::string demangledTypeName(const char* mangled);
+/// The name given to T, or a placeholder for messages when it has none.
+template <class T> std::string typeNameOf() {
+    const std::string& n = TypeRegistry::get().nameOf(typeid(T));
+    return n.empty() ? std::string("(unnamed type)") : n;
+}
 
 template <class V, class Enable = void>
 struct FieldTraits; // specialised below for every loadable type
@@ -158,7 +186,7 @@ template <class T> unsigned hookBitsOf() {
 
 template <class T> std::unique_ptr<TypeInfo> makeTypeInfo() {
     auto info = std::make_unique<TypeInfo>();
-    info->name = demangledTypeName(typeid(T).name());
+    info->cppType = &typeid(T);
     info->hooks = hookBitsOf<T>();
     auto pool = std::make_shared<ComponentPool>(sizeof(T), alignof(T));
     info->create = [pool]() -> Component* { return new (pool->allocate()) T(); };
@@ -186,10 +214,34 @@ template <class T> const TypeInfo& typeOf() {
     return info;
 }
 
-/// Registers a component type from its own source file, so scene files find it by name.
-#define BF_COMPONENT(T)                                                                            \
+/// Registers component type T under NAME, so scene files and scripts find it by that name.
+template <class T> const TypeInfo& registerComponent(const char* name) {
+    TypeRegistry::get().name(typeid(T), name);
+    return typeOf<T>();
+}
+
+/// Gives a non-component type (a record, an asset handle, an abstract component base) its
+/// name in messages. Returns true, for use in a static initialiser.
+template <class T> bool registerTypeName(const char* name) {
+    TypeRegistry::get().name(typeid(T), name);
+    return true;
+}
+
+#define BF_CONCAT_(a, b) a##b
+#define BF_CONCAT(a, b) BF_CONCAT_(a, b)
+
+/// Registers a component type from its own source file under the class's name.
+#define BF_COMPONENT(T) BF_COMPONENT_AS(T, #T)
+/// Registers a component type under another name (a renamed class keeps its scene name).
+#define BF_COMPONENT_AS(T, NAME)                                                                   \
     namespace {                                                                                    \
-    [[maybe_unused]] const ::bf::TypeInfo& bfRegistered_##T = ::bf::typeOf<T>();                   \
+    [[maybe_unused]] const ::bf::TypeInfo& BF_CONCAT(bfRegistered_,                                \
+                                                     __LINE__) = ::bf::registerComponent<T>(NAME); \
+    }
+/// Names a record, asset handle or abstract component base for messages.
+#define BF_TYPE_NAME(T, NAME)                                                                      \
+    namespace {                                                                                    \
+    [[maybe_unused]] const bool BF_CONCAT(bfNamed_, __LINE__) = ::bf::registerTypeName<T>(NAME);   \
     }
 
 } // namespace bf

@@ -11,8 +11,9 @@
 //  5. services' animate;
 //  6. onLateStep of all, then services' afterLateStep (visibility, drawing);
 //  7. pending destroys, services' endFrame, then a pending scene load.
-// Passes visit component types in name order, and each type's components in the order they
-// became enabled. Components enabled during a frame start in the next one.
+// Passes visit component types in the order of their registered names (types used from code
+// only, without a name, after them in registration order), and each type's components in
+// the order they became enabled. Components enabled during a frame start in the next one.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,11 +1,15 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace bf {
+
+BF_TYPE_NAME(Collider, "Collider")
 
 PhysicsBody* Collider::attachedBody() const {
     for (PhysicsBody* b : object().getComponents<PhysicsBody>())

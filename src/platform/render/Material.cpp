@@ -1,11 +1,15 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
 #include "platform/render/MaterialLibrary.h"
 
 namespace bf {
+
+BF_TYPE_NAME(MaterialAsset, "MaterialAsset")
 
 namespace {
 bool readFloats(const Json& j, int n, float* out) {

@@ -1,10 +1,14 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/AssetFiles.h"
 
 namespace bf {
+
+BF_TYPE_NAME(MeshAsset, "MeshAsset")
 
 namespace {
 const Bounds kUnitBox{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};

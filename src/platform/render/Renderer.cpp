@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -8,6 +10,8 @@
 #include "platform/render/RenderWorld.h"
 
 namespace bf {
+
+BF_TYPE_NAME(Renderer, "Renderer")
 
 bool Renderer::isVisible() const {
     if (!isActiveAndEnabled()) return false;

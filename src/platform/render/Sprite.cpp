@@ -1,9 +1,13 @@
 #include "platform/render/Sprite.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include "platform/core/World.h"
 #include "platform/render/AssetFiles.h"
 
 namespace bf {
+
+BF_TYPE_NAME(SpriteAsset, "SpriteAsset")
 
 namespace {
 constexpr int kMaxSpritePixels = 16384;

@@ -1,6 +1,10 @@
 #include "platform/ui/UiControl.h"
 
+#include "platform/core/TypeRegistry.h"
+
 namespace bf {
+
+BF_TYPE_NAME(UiControl, "UiControl")
 
 void UiControl::onDisable() {
     if (!pressed_) return;

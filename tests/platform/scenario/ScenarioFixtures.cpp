@@ -13,6 +13,9 @@
 
 namespace bf::test {
 
+BF_TYPE_NAME(ProbeStage, "ProbeStage")
+BF_TYPE_NAME(IconAsset, "IconAsset")
+
 Ref<ProbeSingleton> ProbeSingleton::instance;
 
 void ScenarioProbe::describe(Describe<ScenarioProbe>& d) {

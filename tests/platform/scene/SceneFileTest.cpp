@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,27 @@ TEST(SceneFileTest, LoadsEveryFieldKindAndReference) {
     EXPECT_EQ(spark->parent(), p);
     EXPECT_NEAR(spark->transform().position().x, 7.0f, 1e-5f);
     EXPECT_EQ(spark->getComponent<Probe>()->other.get(), spark->findChild("Glow"));
+}
+
+// The class was renamed after scene files named it "Lamp".
+struct LampV2 : Component {
+    int watts = 0;
+    static void describe(Describe<LampV2>& d) { d.field("watts", &LampV2::watts); }
+};
+BF_COMPONENT_AS(LampV2, "Lamp")
+
+TEST(SceneFileTest, ComponentTypesGoByTheirRegisteredNameNotTheClassName) {
+    World world;
+    const char* body = R"({ "format": 1, "name": "L", "objects": [ { "name": "A",
+        "components": [ { "type": "%s", "fields": { "watts": 40 } } ] } ] })";
+    char text[256];
+    std::snprintf(text, sizeof text, body, "Lamp");
+    ASSERT_TRUE(world.scenes().loadFileNow(write("lamp", text))) << world.scenes().lastError();
+    EXPECT_EQ(world.findObject("A")->getComponent<LampV2>()->watts, 40);
+    std::snprintf(text, sizeof text, body, "LampV2");
+    EXPECT_FALSE(world.scenes().loadFileNow(write("lamp2", text)));
+    EXPECT_NE(world.scenes().lastError().find("unknown component type \"LampV2\""),
+              std::string::npos);
 }
 
 TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
