@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
 
 namespace bf {
 
@@ -74,12 +76,25 @@ std::string names(const std::vector<Target>& targets) {
 
 } // namespace
 
-void AnimationProperties::registerColorTarget(std::string componentType, std::string field) {
+namespace {
+// The tables are fixed once a world exists, so no world sees them change under it.
+bool open(const std::string& componentType) {
+    if (!World::currentOrNull()) return true;
+    engineError("animation target \"" + componentType + "\" registered after start; ignored");
+    return false;
+}
+} // namespace
+
+bool AnimationProperties::registerColorTarget(std::string componentType, std::string field) {
+    if (!open(componentType)) return false;
     addTarget(colorTargets(), std::move(componentType), std::move(field));
+    return true;
 }
 
-void AnimationProperties::registerGroupAlphaTarget(std::string componentType, std::string field) {
+bool AnimationProperties::registerGroupAlphaTarget(std::string componentType, std::string field) {
+    if (!open(componentType)) return false;
     addTarget(groupAlphaTargets(), std::move(componentType), std::move(field));
+    return true;
 }
 
 bool AnimationProperties::bind(SceneObject& obj, const AnimTrack& track, PropertySlot& out,

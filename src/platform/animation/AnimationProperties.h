@@ -29,10 +29,11 @@ struct PropertySlot {
 
 class AnimationProperties {
   public:
-    /// Lets "color" and "alpha" tracks animate `field` (a Color) of `componentType`.
-    static void registerColorTarget(std::string componentType, std::string field = "color");
-    /// Lets "groupAlpha" tracks animate `field` (a float) of `componentType`.
-    static void registerGroupAlphaTarget(std::string componentType, std::string field = "alpha");
+    /// Lets "color" and "alpha" tracks animate `field` (a Color) of `componentType`. Only
+    /// before the first world exists (static registration); later calls are refused (false).
+    static bool registerColorTarget(std::string componentType, std::string field = "color");
+    /// Lets "groupAlpha" tracks animate `field` (a float) of `componentType`; as above.
+    static bool registerGroupAlphaTarget(std::string componentType, std::string field = "alpha");
     /// Binds a track's property on `obj`; false with the reason when `obj` has nothing to animate.
     static bool bind(SceneObject& obj, const AnimTrack& track, PropertySlot& out, std::string& why);
 };

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace bf {
 
@@ -14,6 +15,11 @@ std::map<std::string, StateListenerRegistry::Factory, std::less<>>& table() {
 } // namespace
 
 bool StateListenerRegistry::add(std::string name, Factory factory) {
+    // Fixed once a world exists, so no world sees the table change under it.
+    if (World::currentOrNull()) {
+        engineError("state listener type \"" + name + "\" registered after start; ignored");
+        return false;
+    }
     auto [it, fresh] = table().try_emplace(std::move(name), std::move(factory));
     if (!fresh) engineError("state listener type \"" + it->first + "\" registered twice");
     return fresh;

@@ -24,7 +24,8 @@ class StateListener {
 class StateListenerRegistry {
   public:
     using Factory = std::function<std::unique_ptr<StateListener>()>;
-    /// Registers a type under `name`; a second type with the same name is refused (false).
+    /// Registers a type under `name`; a second type with the same name is refused (false), and
+    /// so is any registration once a world exists (register from static initialisers).
     static bool add(std::string name, Factory factory);
     template <class T> static bool add(std::string name) {
         return add(std::move(name), [] { return std::make_unique<T>(); });

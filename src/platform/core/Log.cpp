@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/World.h"
+
 namespace bf {
 
 namespace {
-Log* gCurrentLog = nullptr;
-
 const char* levelWord(LogLevel level) {
     switch (level) {
     case LogLevel::Info:
@@ -21,8 +21,8 @@ const char* levelWord(LogLevel level) {
 }
 
 void writeLine(LogChannel channel, LogLevel level, std::string_view text) {
-    if (Log* log = Log::current()) {
-        log->write(channel, level, text);
+    if (World* world = World::currentOrNull()) {
+        world->log().write(channel, level, text);
         return;
     }
     StdoutSink{}.write(LogLine{channel, level, std::string(text)});
@@ -62,13 +62,6 @@ void Log::write(LogChannel channel, LogLevel level, std::string_view text) {
     if (channel == LogChannel::Game) gameLines_.push_back(line.text);
     for (LogSink* sink : sinks_)
         sink->write(line);
-}
-
-Log* Log::current() {
-    return gCurrentLog;
-}
-void Log::setCurrent(Log* log) {
-    gCurrentLog = log;
 }
 
 void logInfo(std::string_view text) {

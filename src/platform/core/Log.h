@@ -49,15 +49,13 @@ class Log {
     /// Every game line written since the world began, in order.
     const std::vector<std::string>& gameLines() const { return gameLines_; }
 
-    /// The log the free functions below write to (the current world's); null falls back to
-    /// stdout/stderr.
-    static Log* current();
-    static void setCurrent(Log* log);
-
   private:
     std::vector<LogSink*> sinks_;
     std::vector<std::string> gameLines_;
 };
+
+// The free functions below write to the current world's log; with no world (before one is
+// made) lines go straight to stdout and stderr.
 
 /// Game log: plain lines, exactly the system's texts.
 void logInfo(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/TypeRegistry.h"
@@ -34,13 +36,13 @@ World::~World() {
     freeGraveyard();
     services_.clear();
     gCurrentWorld = (keep == this) ? previous_ : keep;
-    Log::setCurrent(gCurrentWorld ? &gCurrentWorld->log_ : nullptr);
 }
 
 World& World::current() {
     if (!gCurrentWorld) {
-        static World fallback; // only reached by code that runs without a world
-        return fallback;
+        // Engine state lives in a world; reaching for it without one is a programming error.
+        std::fputs("[engine] error: no current world (make a World first)\n", stderr);
+        std::abort();
     }
     return *gCurrentWorld;
 }
@@ -49,7 +51,6 @@ World* World::currentOrNull() {
 }
 void World::makeCurrent() {
     gCurrentWorld = this;
-    Log::setCurrent(&log_);
 }
 
 void World::setPrefs(std::unique_ptr<Preferences> prefs) {

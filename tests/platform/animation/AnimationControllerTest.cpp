@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "AnimTestSupport.h"
+#include "platform/animation/AnimationProperties.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/FadeGroup.h"
 
@@ -58,10 +59,7 @@ TEST_F(AnimationControllerTest, FadeWhoseListenerClearsTheParameterReplaysOnTheN
 }
 
 TEST_F(AnimationControllerTest, ShippedFadeAssetFadesTheGroupAndReplays) {
-    if (!StateListenerRegistry::find("stateMachineBehavior")) {
-        // Stand-in until the game's listener is linked in; it does the same.
-        StateListenerRegistry::add<TestClearFade>("stateMachineBehavior");
-    }
+    ASSERT_NE(StateListenerRegistry::find("stateMachineBehavior"), nullptr);
     std::string path = ownTempDir() + "fade_scene.scene.json";
     writeFile(path, R"({ "format": 1, "name": "F", "objects": [ { "name": "Fading",
         "components": [ { "type": "FadeGroup", "fields": { "alpha": 1 } },
@@ -263,10 +261,18 @@ TEST(AnimationAssetName, NamesThatLeaveTheContentFolderAreRefused) {
 namespace bf::test {
 namespace {
 
+TEST(AnimationRegistries, AreFixedOnceAWorldExists) {
+    World world;
+    CaptureSink sink;
+    world.log().addSink(&sink);
+    EXPECT_FALSE(StateListenerRegistry::add<TestClearFade>("LateListener"));
+    EXPECT_EQ(StateListenerRegistry::find("LateListener"), nullptr);
+    EXPECT_FALSE(AnimationProperties::registerColorTarget("LateImage"));
+    EXPECT_FALSE(AnimationProperties::registerGroupAlphaTarget("LateGroup"));
+    EXPECT_EQ(sink.texts(LogChannel::Engine).size(), 3u);
+}
+
 TEST(ShippedAnimationAssets, EveryContentAssetParses) {
-    if (!StateListenerRegistry::find("stateMachineBehavior")) {
-        StateListenerRegistry::add<TestClearFade>("stateMachineBehavior");
-    }
     World world;
     namespace fs = std::filesystem;
     int count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,11 @@ class ScratchDir {
     std::string path_;
 };
 
-/// Routes the engine log into a capture for the lifetime of the object.
+/// Routes the engine log into a capture for the lifetime of the object, through a world of
+/// its own (the log belongs to the current world).
 class LogCapture {
   public:
-    LogCapture() {
-        log_.addSink(&sink);
-        Log::setCurrent(&log_);
-    }
-    ~LogCapture() { Log::setCurrent(nullptr); }
+    LogCapture() { world_.log().addSink(&sink); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -67,7 +65,7 @@ class LogCapture {
     CaptureSink sink;
 
   private:
-    Log log_;
+    World world_;
 };
 
 inline std::string readBytes(const std::string& path) {
