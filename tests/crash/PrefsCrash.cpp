@@ -6,6 +6,7 @@
 //
 //   prefs_crash [--kills N] [--seed S]
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <sqlite3.h>
@@ -160,9 +161,8 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/prefs.sqlite";
     // Reopening after a kill must be silent: any warning or error is a finding.
     bf::CaptureSink sink;
-    bf::Log log;
-    log.addSink(&sink);
-    bf::Log::setCurrent(&log);
+    bf::World world; // its log is the one engine lines go to
+    world.log().addSink(&sink);
 
     const auto start = Clock::now();
     const std::chrono::microseconds creation = creationTime(path);
@@ -221,7 +221,6 @@ int main(int argc, char** argv) {
         if (verdict != "ok") fail("integrity_check: " + verdict);
         highest = std::max(highest, acknowledged);
     }
-    bf::Log::setCurrent(nullptr);
     std::error_code ec;
     fs::remove_all(dir, ec);
 
