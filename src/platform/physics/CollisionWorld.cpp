@@ -23,10 +23,14 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     p.kind = desc.trigger ? kTrigger : kSolid;
     p.serial = nextSerial_++;
     p.lastMove = steps_;
+    p.addedAt = steps_;
     p.live = true;
     p.dirty = false;
     p.movedSinceAdd = false;
-    putInTree(p, id);
+    p.isStatic = false;
+    p.placed = false;
+    p.leaf = AabbTree::kNull;
+    unplaced_.push_back(id);
     markDirty(id);
     ++liveCount_;
     ++kinds_[p.kind].added;
@@ -35,17 +39,36 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
 
 void CollisionWorld::putInTree(Proxy& p, ProxyId id) {
     p.isStatic = false;
+    p.placed = true;
     p.leaf = kinds_[p.kind].tree.insert(p.fat, id);
 }
 
+void CollisionWorld::placeAdded() {
+    std::size_t waiting = 0;
+    for (ProxyId id : unplaced_)
+        waiting += proxies_[id].live && !proxies_[id].placed;
+    if (waiting > 256) {
+        optimize(); // places every waiting proxy, still ones straight into the hierarchy
+        return;
+    }
+    for (ProxyId id : unplaced_) {
+        Proxy& p = proxies_[id];
+        if (p.live && !p.placed) putInTree(p, id);
+    }
+    unplaced_.clear();
+}
+
 void CollisionWorld::takeOut(Proxy& p) {
-    if (p.isStatic) {
+    if (!p.placed) {
+        // Still waiting in unplaced_; placeAdded skips it once it is no longer wanted there.
+    } else if (p.isStatic) {
         entries_[p.staticEntry].valid = false;
         ++stale_;
     } else {
         kinds_[p.kind].tree.remove(p.leaf);
     }
     p.isStatic = false;
+    p.placed = false;
     p.leaf = AabbTree::kNull;
 }
 
@@ -67,16 +90,23 @@ void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
     p.desc.shape = shape;
     if (bounds.min != p.bounds.min || bounds.max != p.bounds.max) {
         p.lastMove = steps_;
-        p.movedSinceAdd = true;
+        // A shape set before the first update after the add is the proxy's starting shape.
+        if (steps_ != p.addedAt) p.movedSinceAdd = true;
     }
     p.bounds = bounds;
+    if (!p.placed) {
+        p.fat = bounds;
+        return; // placed with this shape later
+    }
     if (p.fat.contains(p.bounds)) {
         if (p.isStatic) entries_[p.staticEntry].shape = shape;
         return;
     }
-    // Grow by the margin and stretch along the motion, expecting more of the same.
+    // Grow by the margin and stretch along the motion, expecting more of the same. The
+    // look-ahead differs from proxy to proxy so that movers started together do not all
+    // leave their boxes in the same step.
     Aabb fat = p.bounds.grown(margin);
-    glm::vec3 ahead = 4.0f * motion;
+    glm::vec3 ahead = (3.0f + static_cast<float>(id % 4)) * motion;
     fat.min += glm::min(ahead, glm::vec3(0.0f));
     fat.max += glm::max(ahead, glm::vec3(0.0f));
     p.fat = fat;
@@ -98,7 +128,10 @@ void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint3
     d.reports = reports;
     d.layer = layer;
     std::uint8_t kind = trigger ? kTrigger : kSolid;
-    if (kind != p.kind) {
+    if (kind != p.kind && !p.placed) {
+        p.kind = kind;
+        morePairs = true;
+    } else if (kind != p.kind) {
         takeOut(p);
         p.kind = kind;
         putInTree(p, id);
@@ -116,10 +149,17 @@ void CollisionWorld::optimize() {
         Proxy& p = proxies_[id];
         if (!p.live) continue;
         if (!p.isStatic) {
-            if (!stillEnough(p)) continue;
-            kinds_[p.kind].tree.remove(p.leaf);
+            if (!stillEnough(p)) {
+                if (!p.placed) {
+                    p.fat = p.bounds.grown(margin);
+                    putInTree(p, id);
+                }
+                continue;
+            }
+            if (p.placed) kinds_[p.kind].tree.remove(p.leaf);
             p.leaf = AabbTree::kNull;
             p.isStatic = true;
+            p.placed = true;
         }
         p.fat = p.bounds; // the static box is the tight one
         auto classes = static_cast<std::uint8_t>(1u << p.kind);
@@ -137,6 +177,7 @@ void CollisionWorld::optimize() {
         proxies_[entries[old].id].staticEntry = static_cast<std::uint32_t>(entries_.size() - 1);
     }
     stale_ = 0;
+    unplaced_.clear();
     for (Kind& k : kinds_) {
         k.added = 0;
         k.tree.rebuild();
@@ -144,6 +185,7 @@ void CollisionWorld::optimize() {
 }
 
 void CollisionWorld::maybeOptimize() {
+    placeAdded();
     ++steps_;
     std::size_t added = kinds_[0].added + kinds_[1].added;
     bool manyAdded = added > 256 && added * 4 > liveCount_;
@@ -183,7 +225,25 @@ bool CollisionWorld::isIgnored(std::uint32_t keyA, std::uint32_t keyB) const {
     return ignored_.size() != 0 && ignored_.contains(keyOf(keyA, keyB));
 }
 
+// Every pair worth tracking holds a proxy that reports. When more proxies that do not
+// report are waiting to look for partners than there are reporting proxies in all (a scene
+// just loaded), the reporting ones look instead: fewer queries for the same pairs.
 void CollisionWorld::findNewPairs() {
+    std::size_t quietDirty = 0;
+    for (ProxyId id : dirty_)
+        quietDirty += proxies_[id].live && proxies_[id].dirty && !proxies_[id].desc.reports;
+    if (quietDirty > 64) {
+        std::vector<ProxyId> reporters;
+        for (ProxyId id = 0; id < proxies_.size() && reporters.size() < quietDirty; ++id)
+            if (proxies_[id].live && proxies_[id].desc.reports) reporters.push_back(id);
+        if (reporters.size() < quietDirty) {
+            for (ProxyId id : dirty_)
+                proxies_[id].dirty = false;
+            dirty_ = std::move(reporters);
+            for (ProxyId id : dirty_)
+                proxies_[id].dirty = true;
+        }
+    }
     for (ProxyId id : dirty_) {
         Proxy& p = proxies_[id];
         if (!p.live || !p.dirty) continue;
@@ -257,6 +317,7 @@ bool CollisionWorld::wereTouching(ProxyId a, ProxyId b) const {
 
 bool CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                              std::uint32_t mask, bool hitTriggers, RayHit& hit) const {
+    placeAddedForQuery();
     bool found = false;
     std::uint32_t foundKey = 0;
     float reach = maxDistance;

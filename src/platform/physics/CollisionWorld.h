@@ -65,7 +65,8 @@ class CollisionWorld {
     /// Extra room around a moving proxy's box before the tree needs an update.
     float margin = 0.2f;
 
-    /// Adds a proxy; it finds its partners at the next updateContacts().
+    /// Adds a proxy; it finds its partners at the next updateContacts(). Proxies added
+    /// since the last query are placed in the trees together, by the next query or update.
     ProxyId add(const ProxyDesc& desc);
     /// Removes a proxy; its pairs end without a leave report.
     void remove(ProxyId id);
@@ -123,6 +124,8 @@ class CollisionWorld {
         bool dirty = false;
         bool isStatic = false;
         bool movedSinceAdd = false;
+        bool placed = false;           // in a tree or the static hierarchy
+        std::uint64_t addedAt = 0;     // step count when added
         std::uint8_t kind = 0;         // kSolid or kTrigger: which tree holds it
         std::uint32_t staticEntry = 0; // while static
     };
@@ -159,13 +162,24 @@ class CollisionWorld {
     void findNewPairs();
     void takeOut(Proxy& p);               // from its kind's structures
     void putInTree(Proxy& p, ProxyId id); // into its kind's tree, with its fat box
+    // A proxy whose owner carries a body or capsule is expected to move, so it waits its
+    // still steps like one that moved; any other is still until it moves.
     bool stillEnough(const Proxy& p) const {
-        return !p.movedSinceAdd || steps_ - p.lastMove >= kStillSteps;
+        return (!p.movedSinceAdd && !p.desc.reports) || steps_ - p.lastMove >= kStillSteps;
     }
     void maybeOptimize();
+    // Puts the proxies added since the last query where queries find them: all at once
+    // through optimize() when there are many, else one by one into their trees.
+    void placeAdded();
+    // Queries are const, but the first after a batch of additions places them: that
+    // changes where proxies are kept, never what a query answers.
+    void placeAddedForQuery() const {
+        if (!unplaced_.empty()) const_cast<CollisionWorld*>(this)->placeAdded();
+    }
     // Every live proxy of the kinds in `kinds` (bits) whose tree or static box overlaps
     // `box`; visit returns false to stop.
     template <class F> void forEachNear(const Aabb& box, unsigned kinds, F&& visit) const {
+        placeAddedForQuery();
         bool more = true;
         for (unsigned kind = 0; kind < 2 && more; ++kind) {
             if (!(kinds & (1u << kind))) continue;
@@ -182,6 +196,7 @@ class CollisionWorld {
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> freeSlots_;
     std::vector<ProxyId> dirty_;
+    std::vector<ProxyId> unplaced_; // added, not yet in a tree (may hold removed ones)
     std::vector<Pair> pairs_;
     PairSet pairKeys_; // serial pairs present in pairs_
     PairSet ignored_;  // key pairs
