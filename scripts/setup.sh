@@ -7,6 +7,8 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libepoxy-dev libglfw3-dev libtinygltf-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang-format
 )
 

@@ -32,7 +32,9 @@ void Camera::describe(Describe<Camera>& d) {
         .field("orthographicSize", &Camera::orthographicSize)
         .field("depth", &Camera::depth)
         .field("cullingMask", &Camera::cullingMask)
-        .field("backgroundColor", &Camera::backgroundColor);
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("viewport", &Camera::viewport)
+        .field("clear", &Camera::clear);
 }
 
 Camera* Camera::main() {
@@ -66,8 +68,16 @@ int Camera::pixelWidth() const {
 int Camera::pixelHeight() const {
     return std::max(1, world().service<ScreenState>().height);
 }
+Vec4 Camera::pixelRect() const {
+    float w = float(pixelWidth()), h = float(pixelHeight());
+    Vec4 v = glm::clamp(viewport, Vec4(0.0f), Vec4(1.0f));
+    // A viewport with no area keeps one pixel, so the conversions stay finite.
+    return {v.x * w, v.y * h, std::max(v.z * w, 1.0f), std::max(v.w * h, 1.0f)};
+}
+
 float Camera::aspect() const {
-    return float(pixelWidth()) / float(pixelHeight());
+    Vec4 r = pixelRect();
+    return r.z / r.w;
 }
 
 Camera::Lens Camera::lens() const {
@@ -122,11 +132,13 @@ Vec3 Camera::viewportToWorldPoint(const Vec3& viewport) const {
 }
 
 Vec3 Camera::screenToViewportPoint(const Vec3& s) const {
-    return {s.x / float(pixelWidth()), s.y / float(pixelHeight()), s.z};
+    Vec4 r = pixelRect();
+    return {(s.x - r.x) / r.z, (s.y - r.y) / r.w, s.z};
 }
 
 Vec3 Camera::viewportToScreenPoint(const Vec3& v) const {
-    return {v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z};
+    Vec4 r = pixelRect();
+    return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
@@ -153,7 +165,8 @@ Ray Camera::viewportPointToRay(float x, float y) const {
 }
 
 Ray Camera::screenPointToRay(float x, float y) const {
-    return viewportPointToRay(x / float(pixelWidth()), y / float(pixelHeight()));
+    Vec3 v = screenToViewportPoint({x, y, 0});
+    return viewportPointToRay(v.x, v.y);
 }
 
 Mat4 Camera::projectionMatrix() const {

@@ -1,7 +1,9 @@
 #pragma once
 // A camera looks along its object's forward axis (+z), with x to the right and y up.
 // Screen points are pixels from the bottom-left corner of the screen; their z is the depth
-// along the camera's forward axis. Viewport points are the same, normalised to 0..1.
+// along the camera's forward axis. Viewport points are normalised to 0..1 across the
+// camera's own part of the screen, `viewport` (x, y, width, height as fractions of the
+// screen, from the bottom-left; the whole screen by default).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,6 +13,10 @@
 #include "platform/render/Ray.h"
 
 namespace bf {
+
+/// What a camera clears before it draws: its background colour and depth, depth only (it
+/// draws over the cameras below it), or nothing.
+enum class CameraClear { Color = 0, Depth = 1, Nothing = 2 };
 
 class Camera : public Component {
   public:
@@ -24,6 +30,8 @@ class Camera : public Component {
     float depth = 0;            // drawing order among cameras, lower first
     int cullingMask = -1;       // layers this camera sees, one bit per layer
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    Vec4 viewport{0, 0, 1, 1}; // x, y, width, height, fractions of the screen
+    CameraClear clear = CameraClear::Color;
 
     /// The main camera: the first enabled camera on an active object tagged "MainCamera",
     /// in the order cameras first became active (creation order for a loaded scene); null
@@ -35,7 +43,9 @@ class Camera : public Component {
     /// Screen size in pixels (the world's screen).
     int pixelWidth() const;
     int pixelHeight() const;
-    /// Width over height of the screen.
+    /// The camera's part of the screen in pixels: x, y from the bottom-left, width, height.
+    Vec4 pixelRect() const;
+    /// Width over height of the camera's part of the screen.
     float aspect() const;
 
     /// World point to screen pixels; z is the depth along forward (negative behind the camera).

@@ -121,6 +121,12 @@ void RenderWorld::draw() {
     }
     frame.lights = lights_;
     frame.lensFlares = flares_;
+    for (Renderer* r : renderers_) {
+        if (r->drawsSomething()) frame.shadowCasters.push_back(r);
+    }
+    frame.ui = std::move(ui_);
+    ui_.clear();
+    frame.environment = environment;
     backend_->draw(frame);
 }
 

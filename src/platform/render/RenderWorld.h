@@ -40,6 +40,11 @@ class RenderWorld : public Service {
     /// Installs a drawing back end (null removes it).
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     RenderBackend* backend() const { return backend_.get(); }
+    /// The UI of this frame, filled before drawing by the UI (only while a back end is set);
+    /// handed to the back end and emptied.
+    std::vector<UiDrawCommand>& uiDrawList() { return ui_; }
+    /// The ambient light, fog and exposure drawn with.
+    RenderEnvironment environment;
 
     // Called by the components as they become enabled or disabled.
     std::uint64_t nextCameraSerial() { return ++cameraSerial_; }
@@ -60,6 +65,7 @@ class RenderWorld : public Service {
     std::vector<Light*> lights_;
     std::vector<LensFlare*> flares_;
     std::unique_ptr<RenderBackend> backend_;
+    std::vector<UiDrawCommand> ui_;
     std::uint64_t cameraSerial_ = 0;
     std::int64_t passes_ = 0;
 };

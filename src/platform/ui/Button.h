@@ -11,6 +11,10 @@ class Button : public UiControl {
 
     bool interactable = true;
     Bindings onClick;
+    // Tints of the Image on the same object, by state.
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.75f, 0.75f, 0.75f, 0.5f};
 
     bool isInteractable() const override { return interactable; }
     void setInteractable(bool on) { interactable = on; }

@@ -12,7 +12,8 @@ void Image::describe(Describe<Image>& d) {
     d.field("sprite", &Image::sprite)
         .field("color", &Image::color)
         .field("raycastTarget", &Image::raycastTarget)
-        .field("fillAmount", &Image::fillAmount);
+        .field("fillAmount", &Image::fillAmount)
+        .field("cornerRadius", &Image::cornerRadius);
 }
 
 bool Image::nativeSize(Vec2& out) const {

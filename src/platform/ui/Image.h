@@ -17,6 +17,8 @@ class Image : public Component {
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     float fillAmount = 1; // 0..1, the part of the picture shown (bars, timers)
+    // Rounded corners in canvas units; below 0 picks one: rounded on controls, square else.
+    float cornerRadius = -1;
 
     void setSprite(SpriteAsset s) { sprite = std::move(s); }
     /// The sprite's size in pixels; false when there is no sprite or its size is unknown.

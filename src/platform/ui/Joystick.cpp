@@ -11,7 +11,8 @@ namespace bf {
 void Joystick::describe(Describe<Joystick>& d) {
     d.field("radius", &Joystick::radius)
         .field("deadZone", &Joystick::deadZone)
-        .field("interactable", &Joystick::interactable);
+        .field("interactable", &Joystick::interactable)
+        .field("knobColor", &Joystick::knobColor);
 }
 
 float Joystick::axis(std::string_view name) {

@@ -19,6 +19,7 @@ class Joystick : public UiControl {
     float radius = 100; // canvas units for full deflection
     float deadZone = 0; // deflections shorter than this fraction of the radius read 0
     bool interactable = true;
+    Color knobColor{1, 1, 1, 0.85f}; // the stick, drawn over the Image of its area
 
     bool isInteractable() const override { return interactable; }
     /// This stick's own deflection, each axis −1..1.

@@ -15,6 +15,9 @@ void Slider::describe(Describe<Slider>& d) {
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("interactable", &Slider::interactable)
         .field("onValueChanged", &Slider::onValueChanged)
+        .field("trackColor", &Slider::trackColor)
+        .field("fillColor", &Slider::fillColor)
+        .field("handleColor", &Slider::handleColor)
         .op("SetValue", &Slider::setValue);
 }
 

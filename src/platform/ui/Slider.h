@@ -17,6 +17,10 @@ class Slider : public UiControl {
     bool wholeNumbers = false;
     bool interactable = true;
     Bindings onValueChanged; // bindings without an argument of their own get the value
+    // Drawn over its rectangle: the track, the filled part up to the value, the handle.
+    Color trackColor{0.15f, 0.15f, 0.18f, 0.8f};
+    Color fillColor{0.95f, 0.6f, 0.1f, 1};
+    Color handleColor{1, 1, 1, 1};
 
     bool isInteractable() const override { return interactable; }
     /// Sets the value, kept in range; onValueChanged runs when the kept value changes.

@@ -6,6 +6,9 @@ void Toggle::describe(Describe<Toggle>& d) {
     d.field("isOn", &Toggle::isOn)
         .field("interactable", &Toggle::interactable)
         .field("onValueChanged", &Toggle::onValueChanged)
+        .field("graphic", &Toggle::graphic)
+        .field("onColor", &Toggle::onColor)
+        .field("offColor", &Toggle::offColor)
         .op("SetIsOn", &Toggle::setIsOn);
 }
 

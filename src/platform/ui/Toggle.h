@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiControl.h"
 
@@ -11,7 +12,11 @@ class Toggle : public UiControl {
 
     bool isOn = true;
     bool interactable = true;
-    Bindings onValueChanged; // bindings without an argument of their own get the state
+    Bindings onValueChanged;  // bindings without an argument of their own get the state
+    Ref<SceneObject> graphic; // drawn only while on (a check mark)
+    // Tints of the Image on the same object while on and while off.
+    Color onColor{1, 1, 1, 1};
+    Color offColor{0.35f, 0.35f, 0.35f, 1};
 
     bool isInteractable() const override { return interactable; }
     /// Sets the state; onValueChanged runs when it changes.

@@ -6,12 +6,14 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiControl.h"
+#include "platform/ui/UiPainter.h"
 #include "platform/ui/UiRect.h"
 
 namespace bf {
@@ -50,6 +52,11 @@ const SceneObject* rootCanvasObject(const SceneObject& obj) {
 UiService::UiService() {
     // Routing reads this frame's input, so the input service must exist (and run first).
     world().service<InputService>();
+}
+
+void UiService::afterLateStep() {
+    RenderWorld* rw = world().findService<RenderWorld>();
+    if (rw && rw->backend()) UiPainter::paint(rw->uiDrawList());
 }
 
 // ---- hits ----

@@ -51,6 +51,8 @@ class UiService : public Service {
     UiService();
     int order() const override { return kOrder; }
     void beginFrame() override;
+    /// Fills the render world's UI draw list while a drawing back end is installed.
+    void afterLateStep() override;
 
     // ---- queries for game code ----
     /// The pointer is over a UI target now (a press there would not reach the world).

@@ -1,0 +1,637 @@
+#include "platform/render/gl/GlRenderBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/AssetFiles.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LensFlare.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/GlMeshCache.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlShaderSources.h"
+#include "platform/render/gl/GlTextureCache.h"
+#include "platform/render/gl/GlUiPass.h"
+
+namespace bf {
+
+using namespace bf::gl;
+
+namespace {
+constexpr int kShadowSize = 2048;
+constexpr int kMaxLocalLights = 8;
+
+Vec3 linear(const Color& c) {
+    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
+
+// One thing to draw with the scene shader.
+struct DrawItem {
+    const GlMesh* mesh = nullptr;
+    GLuint texture = 0;
+    bool blended = false;
+    bool unlit = false;
+    bool cull = true;
+    float depth = 0; // along the camera's forward, for sorting blended draws
+    GlInstance instance{};
+};
+
+bool sameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.cull == b.cull;
+}
+
+void setInstance(GlInstance& inst, const Mat4& model, const Color& color, const Material* m) {
+    std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    Vec2 scale{1, 1}, offset{0, 0};
+    Color emission{0, 0, 0, 1};
+    if (m) {
+        scale = m->mainTextureScale();
+        offset = m->mainTextureOffset();
+        emission = m->emission;
+    }
+    inst.uvTransform[0] = scale.x;
+    inst.uvTransform[1] = scale.y;
+    inst.uvTransform[2] = offset.x;
+    inst.uvTransform[3] = offset.y;
+    inst.emission[0] = emission.r;
+    inst.emission[1] = emission.g;
+    inst.emission[2] = emission.b;
+    inst.emission[3] = 0;
+}
+
+Color mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+struct SunShadow {
+    bool on = false;
+    Mat4 viewProj{1.0f};
+    float texelWorld = 0; // world size of one shadow texel
+    Vec3 toSun{0, 1, 0};
+    Vec3 color{0, 0, 0};
+    Vec3 centre{0, 0, 0};
+    float radius = 0;
+};
+} // namespace
+
+struct GlRenderBackend::Impl {
+    int width = 1;
+    int height = 1;
+    GlRenderOptions options;
+    int samples = 1;
+    std::string error;
+    GlFrameStats stats;
+
+    GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint instanceBuffer = 0;
+    GLuint flareVao = 0, flareBuffer = 0;
+
+    GlProgram sceneProgram, shadowProgram, flareProgram;
+    std::unique_ptr<GlMeshCache> meshes;
+    std::unique_ptr<GlTextureCache> textures;
+    std::unique_ptr<GlUiPass> ui;
+
+    std::vector<DrawItem> items;
+    std::vector<GlInstance> instances;
+
+    void createTargets();
+    void deleteTargets();
+    bool buildPrograms();
+    void collect(const RenderView& view, const Camera& cam);
+    bool itemFor(Renderer& r, DrawItem& item);
+    void drawItems(std::size_t first, std::size_t last, bool shadowPass);
+    void uploadInstances(std::size_t first, std::size_t last);
+    SunShadow prepareSun(const RenderFrame& frame, const Camera* reference);
+    void drawShadowMap(const RenderFrame& frame, const SunShadow& sun);
+    void drawView(const RenderFrame& frame, const RenderView& view, const SunShadow& sun);
+    void setSceneUniforms(const RenderFrame& frame, const Camera& cam, const SunShadow& sun);
+    void drawFlares(const RenderFrame& frame, const Camera& cam);
+};
+
+void GlRenderBackend::Impl::createTargets() {
+    glGenFramebuffers(1, &drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glGenRenderbuffers(1, &drawColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width,
+                                     height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
+    glGenRenderbuffers(1, &drawDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
+                                     GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              drawDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        error = "the drawing target is incomplete";
+
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glGenRenderbuffers(1, &resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        error = "the resolve target is incomplete";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::Impl::deleteTargets() {
+    glDeleteFramebuffers(1, &drawFbo);
+    glDeleteRenderbuffers(1, &drawColor);
+    glDeleteRenderbuffers(1, &drawDepth);
+    glDeleteFramebuffers(1, &resolveFbo);
+    glDeleteRenderbuffers(1, &resolveColor);
+    drawFbo = drawColor = drawDepth = resolveFbo = resolveColor = 0;
+}
+
+bool GlRenderBackend::Impl::buildPrograms() {
+    return sceneProgram.build("scene", shaders::kSceneVertex, shaders::kSceneFragment, error) &&
+           shadowProgram.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
+           flareProgram.build("flare", shaders::kFlareVertex, shaders::kFlareFragment, error);
+}
+
+GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.width = std::max(1, width);
+    d.height = std::max(1, height);
+    d.options = std::move(options);
+    std::string dir = d.options.contentDir.empty() ? render::contentDir() : d.options.contentDir;
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d.samples = std::clamp(d.options.samples, 1, std::max(1, int(maxSamples)));
+    d.createTargets();
+
+    glGenTextures(1, &d.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &d.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        d.error = "the shadow map is incomplete";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenBuffers(1, &d.instanceBuffer);
+    glGenVertexArrays(1, &d.flareVao);
+    glGenBuffers(1, &d.flareBuffer);
+    glBindVertexArray(d.flareVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.flareBuffer);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    const GLsizei stride = 8 * sizeof(float);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+
+    d.meshes = std::make_unique<GlMeshCache>(dir);
+    d.textures = std::make_unique<GlTextureCache>(dir);
+    d.ui = std::make_unique<GlUiPass>(dir, *d.textures);
+    if (d.error.empty() && !d.buildPrograms()) return;
+    if (d.error.empty() && !d.ui->ok()) d.error = d.ui->error();
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    Impl& d = *impl_;
+    d.ui.reset();
+    d.textures.reset();
+    d.meshes.reset();
+    d.deleteTargets();
+    glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteTextures(1, &d.shadowTexture);
+    glDeleteBuffers(1, &d.instanceBuffer);
+    glDeleteVertexArrays(1, &d.flareVao);
+    glDeleteBuffers(1, &d.flareBuffer);
+}
+
+void GlRenderBackend::resize(int width, int height) {
+    Impl& d = *impl_;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == d.width && height == d.height) return;
+    d.deleteTargets();
+    d.width = width;
+    d.height = height;
+    d.createTargets();
+}
+
+int GlRenderBackend::width() const {
+    return impl_->width;
+}
+int GlRenderBackend::height() const {
+    return impl_->height;
+}
+bool GlRenderBackend::ok() const {
+    return impl_->error.empty();
+}
+const std::string& GlRenderBackend::error() const {
+    return impl_->error;
+}
+const GlFrameStats& GlRenderBackend::lastStats() const {
+    return impl_->stats;
+}
+int GlRenderBackend::samples() const {
+    return impl_->samples;
+}
+
+std::vector<std::uint8_t> GlRenderBackend::readPixels() const {
+    const Impl& d = *impl_;
+    std::vector<std::uint8_t> pixels(std::size_t(d.width) * std::size_t(d.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; image files start at the top.
+    const std::size_t row = std::size_t(d.width) * 4;
+    std::vector<std::uint8_t> line(row);
+    for (int y = 0; y < d.height / 2; ++y) {
+        std::uint8_t* a = pixels.data() + std::size_t(y) * row;
+        std::uint8_t* b = pixels.data() + std::size_t(d.height - 1 - y) * row;
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return pixels;
+}
+
+bool GlRenderBackend::Impl::itemFor(Renderer& r, DrawItem& item) {
+    const Mat4& world = r.transform().localToWorld();
+    Material* m = r.sharedMaterial(0);
+    Color color = m ? m->color : Color{};
+    std::string texture = m ? m->mainTexture().texture : std::string();
+    if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
+        item.mesh = meshes->find(mr->mesh.name);
+        setInstance(item.instance, world, color, m);
+    } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(&r)) {
+        item.mesh = meshes->find(sk->mesh.name);
+        setInstance(item.instance, world, color, m);
+    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(&r)) {
+        const SpriteInfo* info = sr->sprite.info();
+        if (!info) return false;
+        item.mesh = meshes->find("quad");
+        Vec2 size = info->worldSize();
+        Vec2 shift = (Vec2(0.5f) - info->pivot) * size;
+        Mat4 model = glm::scale(glm::translate(world, Vec3(shift, 0)), Vec3(size, 1));
+        setInstance(item.instance, model, mul(sr->color, color), m);
+        item.instance.uvTransform[0] = sr->flipX ? -1.0f : 1.0f;
+        item.instance.uvTransform[1] = sr->flipY ? -1.0f : 1.0f;
+        item.instance.uvTransform[2] = sr->flipX ? 1.0f : 0.0f;
+        item.instance.uvTransform[3] = sr->flipY ? 1.0f : 0.0f;
+        texture = info->texture;
+        item.unlit = true;
+        item.blended = true;
+    } else {
+        return false;
+    }
+    if (!item.mesh) return false;
+    item.texture = textures->find(texture);
+    item.cull = item.mesh->closed && !item.unlit;
+    if (item.instance.color[3] < 0.999f) item.blended = true;
+    return true;
+}
+
+void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
+    items.clear();
+    Vec3 eye = cam.transform().position();
+    Vec3 forward = cam.transform().forward();
+    for (Renderer* r : view.renderers) {
+        DrawItem item;
+        if (!itemFor(*r, item)) continue;
+        item.depth = glm::dot(Vec3(r->bounds().center) - eye, forward);
+        items.push_back(item);
+    }
+    // Opaque first, grouped into batches; blended after, far to near.
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.blended != b.blended) return !a.blended;
+        if (a.blended) return a.depth > b.depth;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.cull < b.cull;
+    });
+}
+
+void GlRenderBackend::Impl::uploadInstances(std::size_t first, std::size_t last) {
+    instances.clear();
+    for (std::size_t i = first; i < last; ++i)
+        instances.push_back(items[i].instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // A fresh store each time, so the driver need not wait for the previous draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(GlInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool shadowPass) {
+    if (first >= last) return;
+    uploadInstances(first, last);
+    GLint unlitAt = shadowPass ? -1 : sceneProgram.uniform("uUnlit");
+    std::size_t i = first;
+    while (i < last) {
+        std::size_t end = i + 1;
+        while (end < last && sameBatch(items[i], items[end]))
+            ++end;
+        const DrawItem& it = items[i];
+        glBindVertexArray(it.mesh->vao);
+        GlMeshCache::pointInstances(instanceBuffer, i - first);
+        if (!shadowPass) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+            glUniform1i(unlitAt, it.unlit ? 1 : 0);
+            if (it.cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(end - i));
+        ++stats.drawCalls;
+        if (!shadowPass) stats.instances += int(end - i);
+        i = end;
+    }
+    glBindVertexArray(0);
+}
+
+SunShadow GlRenderBackend::Impl::prepareSun(const RenderFrame& frame, const Camera* reference) {
+    SunShadow sun;
+    const Light* best = nullptr;
+    for (const Light* l : frame.lights) {
+        if (l->type == LightType::Directional && (!best || l->intensity > best->intensity))
+            best = l;
+    }
+    if (!best) return sun;
+    sun.toSun = -glm::normalize(best->transform().forward());
+    sun.color = linear(best->color) * best->intensity;
+    if (!reference || frame.environment.shadowDistance <= 0) return sun;
+
+    // A sphere around the part of the reference camera's view that receives shadows.
+    const Transform& t = reference->transform();
+    float reach = std::min(frame.environment.shadowDistance, reference->farPlane);
+    float halfH = reference->orthographic
+                      ? reference->orthographicSize
+                      : reach * std::tan(glm::radians(reference->fieldOfView) * 0.5f);
+    float halfW = halfH * reference->aspect();
+    sun.centre = t.position() + t.forward() * (reach * 0.5f);
+    sun.radius = std::sqrt(reach * reach * 0.25f + halfW * halfW + halfH * halfH);
+    Vec3 up = std::abs(sun.toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(sun.centre + sun.toSun * (sun.radius + 100), sun.centre, up);
+    // Whole texels only, so shadow edges hold still while the camera moves.
+    sun.texelWorld = 2 * sun.radius / float(kShadowSize);
+    Vec4 c = view * Vec4(sun.centre, 1);
+    Vec2 snapped = glm::floor(Vec2(c) / sun.texelWorld) * sun.texelWorld;
+    view = glm::translate(Mat4(1.0f), Vec3(snapped - Vec2(c), 0)) * view;
+    Mat4 proj =
+        glm::ortho(-sun.radius, sun.radius, -sun.radius, sun.radius, 1.0f, 2 * sun.radius + 200);
+    sun.viewProj = proj * view;
+    sun.on = true;
+    return sun;
+}
+
+void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunShadow& sun) {
+    items.clear();
+    for (Renderer* r : frame.shadowCasters) {
+        if (dynamic_cast<SpriteRenderer*>(r)) continue;
+        Bounds b = r->bounds();
+        // Only what stands over the shadowed area can throw a shadow into it.
+        Vec3 off = b.center - sun.centre;
+        Vec3 across = off - sun.toSun * glm::dot(off, sun.toSun);
+        if (glm::length(across) > sun.radius + glm::length(b.extents)) continue;
+        DrawItem item;
+        if (!itemFor(*r, item) || item.blended) continue;
+        items.push_back(item);
+    }
+    std::sort(items.begin(), items.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+    for (DrawItem& it : items) {
+        it.texture = 0; // the shadow pass groups by mesh alone
+        it.unlit = false;
+        it.cull = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram.id());
+    glUniformMatrix4fv(shadowProgram.uniform("uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(sun.viewProj));
+    drawItems(0, items.size(), true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderBackend::Impl::setSceneUniforms(const RenderFrame& frame, const Camera& cam,
+                                             const SunShadow& sun) {
+    const GlProgram& p = sceneProgram;
+    Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(sun.viewProj));
+    glUniform1f(p.uniform("uShadowNormalOffset"), sun.texelWorld * 1.5f);
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadowMap"), 1);
+    glUniform1i(p.uniform("uShadowOn"), sun.on ? 1 : 0);
+    glUniform1f(p.uniform("uShadowTexel"), 1.0f / kShadowSize);
+    glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sun.toSun));
+    glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(sun.color));
+    const RenderEnvironment& env = frame.environment;
+    Vec3 sky = linear(env.skyAmbient), ground = linear(env.groundAmbient);
+    glUniform3fv(p.uniform("uSkyAmbient"), 1, glm::value_ptr(sky));
+    glUniform3fv(p.uniform("uGroundAmbient"), 1, glm::value_ptr(ground));
+    Vec3 eye = cam.transform().position();
+    glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(eye));
+    const Color& bg = cam.backgroundColor;
+    glUniform3f(p.uniform("uFogColor"), bg.r, bg.g, bg.b);
+    glUniform2f(p.uniform("uFog"), std::max(0.0f, env.fogDensity), env.fogStart);
+    glUniform1f(p.uniform("uExposure"), env.exposure);
+
+    // The local lights nearest to the camera, as far as the shader takes them.
+    std::vector<std::pair<float, const Light*>> near;
+    for (const Light* l : frame.lights) {
+        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        float d = glm::length(l->transform().position() - eye) - l->range;
+        near.emplace_back(d, l);
+    }
+    std::sort(near.begin(), near.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::min<int>(kMaxLocalLights, int(near.size()));
+    float pos[kMaxLocalLights * 4] = {}, col[kMaxLocalLights * 4] = {},
+                                dir[kMaxLocalLights * 4] = {};
+    for (int i = 0; i < count; ++i) {
+        const Light& l = *near[std::size_t(i)].second;
+        Vec3 lp = l.transform().position(), lc = linear(l.color) * l.intensity;
+        Vec3 ld = l.transform().forward();
+        float cosOuter = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+        float type = l.type == LightType::Spot ? 2.0f : 1.0f;
+        float* P = pos + i * 4;
+        float* C = col + i * 4;
+        float* D = dir + i * 4;
+        P[0] = lp.x, P[1] = lp.y, P[2] = lp.z, P[3] = l.range;
+        C[0] = lc.x, C[1] = lc.y, C[2] = lc.z, C[3] = type;
+        D[0] = ld.x, D[1] = ld.y, D[2] = ld.z, D[3] = cosOuter;
+    }
+    glUniform1i(p.uniform("uLightCount"), count);
+    glUniform4fv(p.uniform("uLightPos"), kMaxLocalLights, pos);
+    glUniform4fv(p.uniform("uLightColor"), kMaxLocalLights, col);
+    glUniform4fv(p.uniform("uLightDir"), kMaxLocalLights, dir);
+}
+
+void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView& view,
+                                     const SunShadow& sun) {
+    const Camera& cam = *view.camera;
+    Vec4 rect = cam.viewport;
+    rect = glm::clamp(rect, Vec4(0.0f), Vec4(1.0f));
+    int x = int(std::lround(rect.x * float(width))), y = int(std::lround(rect.y * float(height)));
+    int w = std::max(1, int(std::lround(rect.z * float(width))));
+    int h = std::max(1, int(std::lround(rect.w * float(height))));
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (cam.clear == CameraClear::Color) {
+        const Color& bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clear == CameraClear::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    collect(view, cam);
+    glUseProgram(sceneProgram.id());
+    setSceneUniforms(frame, cam, sun);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    std::size_t firstBlended = 0;
+    while (firstBlended < items.size() && !items[firstBlended].blended)
+        ++firstBlended;
+    drawItems(0, firstBlended, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(firstBlended, items.size(), false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    drawFlares(frame, cam);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::Impl::drawFlares(const RenderFrame& frame, const Camera& cam) {
+    if (frame.lensFlares.empty()) return;
+    Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    float aspect = cam.aspect();
+    std::vector<float> v;
+    auto quad = [&](Vec2 at, float size, const Color& c, float alpha) {
+        float sx = size / aspect, sy = size;
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners) {
+            v.insert(v.end(),
+                     {at.x + k[0] * sx, at.y + k[1] * sy, k[0], k[1], c.r, c.g, c.b, c.a * alpha});
+        }
+    };
+    for (const LensFlare* f : frame.lensFlares) {
+        if (!cam.seesLayer(f->object().layer())) continue;
+        Vec4 clip = viewProj * Vec4(f->transform().position(), 1);
+        if (clip.w <= 0) continue;
+        Vec2 ndc = Vec2(clip) / clip.w;
+        if (std::abs(ndc.x) > 1.1f || std::abs(ndc.y) > 1.1f || clip.z / clip.w > 1) continue;
+        float b = std::max(0.0f, f->brightness);
+        quad(ndc, 0.18f * b, f->color, 1.0f);
+        quad(ndc * -0.4f, 0.05f * b, f->color, 0.35f);
+        quad(ndc * -0.9f, 0.09f * b, f->color, 0.2f);
+    }
+    if (v.empty()) return;
+    glUseProgram(flareProgram.id());
+    glBindVertexArray(flareVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flareBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 8));
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::draw(const RenderFrame& frame) {
+    Impl& d = *impl_;
+    auto start = std::chrono::steady_clock::now();
+    d.stats = {};
+    if (!d.error.empty()) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    glViewport(0, 0, d.width, d.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Camera* reference = nullptr;
+    for (const RenderView& v : frame.views) {
+        if (!reference || v.camera->object().compareTag("MainCamera")) reference = v.camera;
+    }
+    SunShadow sun = d.prepareSun(frame, reference);
+    if (sun.on) d.drawShadowMap(frame, sun);
+    for (const RenderView& view : frame.views)
+        d.drawView(frame, view, sun);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    glViewport(0, 0, d.width, d.height);
+    d.stats.drawCalls += d.ui->draw(frame.ui, d.width, d.height);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    if (d.options.presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.stats.cpuSubmitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace bf

@@ -1,0 +1,62 @@
+#pragma once
+// Draws the render model with OpenGL 3.3 core (or OpenGL ES 3.0 / WebGL2: nothing here
+// needs more). Each frame goes into an off-screen target, multisampled where the context
+// allows: the sun's shadow map first, then every camera in depth order into its viewport
+// (clear, opaque batches, blended draws back to front, lens flares), then the UI over
+// everything; the target is resolved and, for a window, copied to the default framebuffer.
+//
+// Batching: renderers that share a mesh and a texture are drawn as one instanced call,
+// with their transform, colour, texture offset and emission per instance, so the number of
+// draw calls follows the variety of the scene rather than its size.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+namespace bf {
+
+/// What the last frame cost.
+struct GlFrameStats {
+    int drawCalls = 0;      // every glDraw* call of the frame, shadow and UI included
+    int instances = 0;      // scene instances drawn (shadow pass excluded)
+    double cpuSubmitMs = 0; // time spent in draw() on this thread
+};
+
+struct GlRenderOptions {
+    int samples = 4;             // multisampling; lowered to what the context offers
+    bool presentToWindow = true; // copy each frame to the default framebuffer
+    std::string contentDir;      // empty: the current world's content folder
+};
+
+class GlRenderBackend final : public RenderBackend {
+  public:
+    /// Uses the GL context current on this thread, which must stay current for every later
+    /// call and outlive the back end. Check ok() before drawing.
+    GlRenderBackend(int width, int height, GlRenderOptions options = {});
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    /// Draws one frame into the target (and the window, when presenting).
+    void draw(const RenderFrame& frame) override;
+    /// Changes the size of the target in pixels (values below 1 count as 1).
+    void resize(int width, int height);
+    int width() const;
+    int height() const;
+    /// The last frame as RGBA bytes, top row first (as image files store it), alpha 255.
+    std::vector<std::uint8_t> readPixels() const;
+    /// Whether the shaders built and the target is complete; error() says why not.
+    bool ok() const;
+    const std::string& error() const;
+    const GlFrameStats& lastStats() const;
+    /// Multisampling in use (1: none).
+    int samples() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace bf
