@@ -8,11 +8,11 @@
 
 #include "platform/core/World.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/render/gl/GlTestContext.h"
 #include "platform/render/gl/PngFile.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/render/Screen.h"
 
 namespace bf::test {
 
