@@ -5,16 +5,15 @@
 
 namespace bf {
 
-/// The crane's hook: offers the pick and drop buttons and carries a load. The level
-/// controller relays its buttons here through `instance`.
+/// The crane's hook. A collider tagged "Pick" in its trigger volume is the load in reach
+/// and shows the pick button; one tagged "Drop" shows the drop button. A pick hangs the
+/// load on the hook where it is (its world pose kept), shows the crane's drop point and
+/// switches off the load's "Particle" child; a drop fades the screen, and one scaled second
+/// later hands the load back to its former parent where the hook then holds it and moves
+/// the mission on. The level controller relays its buttons here through `instance`.
 class CraneTriggerControl : public Component {
   public:
-    static void describe(Describe<CraneTriggerControl>& d) {
-        d.field("PickedObject", &CraneTriggerControl::PickedObject)
-            .field("PickedFromWhere", &CraneTriggerControl::PickedFromWhere);
-        d.op("PickObject", &CraneTriggerControl::PickObject)
-            .op("DropObj", &CraneTriggerControl::DropObj);
-    }
+    static void describe(Describe<CraneTriggerControl>& d);
 
     /// The hook that ran its first frame last.
     static Ref<CraneTriggerControl> instance;
@@ -23,12 +22,16 @@ class CraneTriggerControl : public Component {
     Ref<SceneObject> PickedFromWhere;
 
     void onFirstFrame() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerLeave(Collider& other) override;
     /// Hangs the load in reach on the hook.
     virtual void PickObject();
-    /// Starts the drop of the carried load.
+    /// Starts the drop of the carried load (the routine DropObject).
     virtual void DropObj();
 
   private:
+    Routine DropObject();
+
     bool isPicked = false;
 };
 

@@ -10,6 +10,7 @@
 #include "equipment/PathInputDemo.h"
 #include "frontend/LoadingCustomTime.h"
 #include "frontend/MainMenuController.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/animation/PathFollower.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioListener.h"
@@ -159,16 +160,12 @@ void gameManager::onFirstFrame() {
 }
 
 void gameManager::hookPathEnds() {
-    // A path that ends stops the conveyor belt; followers that already have an end hook of
-    // their own keep it.
-    for (Component* c : world().findComponents(typeOf<PathFollower>(), true)) {
-        auto* follower = static_cast<PathFollower*>(c);
-        if (follower->loops < 0 || follower->onPathEnd) continue;
-        follower->onPathEnd = [] {
-            if (OffsetMaterial1::instance && gameManager::instance)
-                gameManager::instance->MaterailBelt();
-        };
-    }
+    // Every path that ends stops the conveyor belt, also a follower enabled after this
+    // frame: the listener is the world's, not the followers' own.
+    world().service<AnimationSystem>().setPathEndListener([](PathFollower& follower) {
+        if (follower.loops >= 0 && OffsetMaterial1::instance && gameManager::instance)
+            gameManager::instance->MaterailBelt();
+    });
 }
 
 void gameManager::showLevel() {

@@ -171,14 +171,30 @@ TEST_F(GameManagerEvents, APathThatEndsStopsTheBelt) {
         o.setActive(true);
         return &f;
     };
-    PathFollower* endless = follower("Endless", -1, nullptr);
+    follower("Endless", -1, nullptr);
     PathFollower* once = follower("Once", 0, roots[0][1]); // in a level that is not played
     start();
-    EXPECT_FALSE(endless->onPathEnd);
-    ASSERT_TRUE(once->onPathEnd);
     runSeconds(2);
-    EXPECT_TRUE(belt.activeSelf()) << "the level's follower has not run yet";
+    EXPECT_TRUE(belt.activeSelf()) << "the endless path never ends; the level's has not run";
     once->goToSeconds(1);
+    EXPECT_FALSE(belt.activeSelf());
+}
+
+TEST_F(GameManagerEvents, APathEnabledAfterTheStartStopsTheBeltToo) {
+    build();
+    SceneObject& belt = world.createObject("Belt");
+    belt.addComponent<OffsetMaterial1>();
+    start();
+    SceneObject& o = world.createObject("Late");
+    o.setActive(false);
+    auto& f = o.addComponent<PathFollower>();
+    f.points = {Vec3(0, 0, 0), Vec3(5, 0, 0)};
+    f.duration = 1;
+    o.setActive(true);
+    runSeconds(0.5);
+    EXPECT_TRUE(belt.activeSelf());
+    runSeconds(1);
+    EXPECT_TRUE(f.isAtEnd());
     EXPECT_FALSE(belt.activeSelf());
 }
 
@@ -190,7 +206,6 @@ TEST_F(GameManagerEvents, PathEndWithoutABeltDoesNothing) {
     f.points = {Vec3(0, 0, 0), Vec3(5, 0, 0)};
     o.setActive(true);
     start();
-    ASSERT_TRUE(f.onPathEnd);
     runSeconds(1.5);
     EXPECT_TRUE(f.isAtEnd());
     EXPECT_FALSE(sink.hasEngineProblems());

@@ -43,6 +43,14 @@ class AnimationSystem : public Service {
     bool isJumping(const SceneObject& obj) const;
     void stopJump(const SceneObject& obj);
 
+    /// Called with any path follower of this world whose path ends as it arrives at its end,
+    /// before the follower's own end hooks; one listener, replaced by the next call (an
+    /// empty function removes it).
+    void setPathEndListener(std::function<void(PathFollower&)> listener) {
+        pathEndListener_ = std::move(listener);
+    }
+    const std::function<void(PathFollower&)>& pathEndListener() const { return pathEndListener_; }
+
     // Registration by the components while they are active and enabled.
     void addController(AnimationController& c);
     void removeController(AnimationController& c);
@@ -50,6 +58,7 @@ class AnimationSystem : public Service {
     void removePath(PathFollower& p);
 
   private:
+    std::function<void(PathFollower&)> pathEndListener_;
     struct Jump {
         Ref<SceneObject> object;
         const SceneObject* key = nullptr; // identity, also once the object is gone

@@ -150,6 +150,10 @@ void PathFollower::checkEnd() {
     playing_ = false;
     resumeAt_ = -1;
     // The hook may restart or move this follower; take a copy so it may also replace itself.
+    std::function<void(PathFollower&)> listener =
+        world().service<AnimationSystem>().pathEndListener();
+    if (listener) listener(*this);
+    if (!isAlive()) return;
     std::function<void()> hook = onPathEnd;
     if (hook) hook();
     if (isAlive()) onEnd.invoke();

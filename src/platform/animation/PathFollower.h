@@ -5,7 +5,8 @@
 // every second run goes backwards. Playback counts scaled time in the animation phase; the
 // position can also be set directly with goToSeconds, paused or not.
 //
-// The end hook (`onPathEnd`, then the `onEnd` bindings) runs each time a path that ends
+// The end hook (the world's path-end listener, see AnimationSystem, then `onPathEnd`, then
+// the `onEnd` bindings) runs each time a path that ends
 // (loops ≥ 0) arrives at its end, by playing or by goToSeconds: it runs again only after the
 // position has left the end. An endless path never ends.
 //

@@ -1,0 +1,114 @@
+#include "equipment/Controller.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace bf {
+
+namespace {
+// A keyboard axis, or the on-screen control's virtual axis while no key drives it.
+float axis(std::string_view name) {
+    float keys = Input::axisRaw(name);
+    if (keys != 0) return keys;
+    float v = VirtualInput::axis(name);
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+
+bool jumpHeld() {
+    return Input::buttonHeld("Jump") || VirtualInput::buttonHeld("Jump");
+}
+
+Vec3 jsonVec3(const Json& o, const char* key) {
+    if (!o.contains(key) || !o[key].is_array() || o[key].size() != 3) return Vec3(0, 0, 0);
+    const Json& a = o[key];
+    return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+}
+} // namespace
+
+void Controller::describe(Describe<Controller>& d) {
+    d.field("moveSpeed", &Controller::moveSpeed)
+        .field("slideSpeed", &Controller::slideSpeed)
+        .field("healFX", &Controller::healFX)
+        .field("con", &Controller::con)
+        .field("moveDirection", &Controller::moveDirection)
+        .field("jumpSpeed", &Controller::jumpSpeed)
+        .field("gravity", &Controller::gravity)
+        .field("isHealing", &Controller::isHealing)
+        .field("fx", &Controller::fx)
+        .field("isOnSlope", &Controller::isOnSlope)
+        .field("hitNormal", &Controller::hitNormal)
+        .field("hitPoint", &Controller::hitPoint);
+    d.op("RemoveHealFX", &Controller::RemoveHealFX);
+}
+
+void Controller::onFirstFrame() {
+    con = object().getComponent<CapsuleController>();
+}
+
+void Controller::onFrame() {
+    if (!con) return;
+    float dt = Time::frameTime();
+    if (con->isGrounded()) {
+        Vec3 dir(axis("Horizontal"), 0, axis("Vertical"));
+        if (glm::length(dir) > 0) {
+            dir = glm::normalize(dir);
+            transform().lookAt(transform().position() + dir, kWorldUp);
+        }
+        moveDirection = dir * moveSpeed;
+        if (jumpHeld()) moveDirection.y = jumpSpeed;
+    }
+    moveDirection.y -= gravity * dt;
+    Vec3 s = slide();
+    con->move((moveDirection + s) * dt);
+}
+
+Vec3 Controller::slide() {
+    // Before any "Wall" contact the normal is zero: no slope, no slide.
+    float len = glm::length(hitNormal);
+    isOnSlope = false;
+    if (len > 0) {
+        float cosine = glm::clamp(glm::dot(hitNormal / len, kWorldUp), -1.0f, 1.0f);
+        isOnSlope = glm::degrees(std::acos(cosine)) > con->slopeLimit;
+    }
+    if (!isOnSlope) return Vec3(0, 0, 0);
+    return -glm::cross(glm::cross(hitNormal, kWorldUp), hitNormal) * slideSpeed;
+}
+
+void Controller::onCapsuleHit(const CapsuleHit& hit) {
+    if (!hit.collider) return;
+    SceneObject& touched = hit.collider->object();
+    if (!touched.compareTag("Wall")) return;
+    if (touched.name() == "Step3" && !isHealing) spawnHealFX();
+    hitNormal = hit.normal;
+    hitPoint = hit.point;
+}
+
+void Controller::spawnHealFX() {
+    if (!healFX.def) return;
+    SceneObject* parent = object().findChild("FXPos");
+    // The effect sits under FXPos by the template's own local pose.
+    const Json& t = healFX.def->object;
+    Vec3 localPos = jsonVec3(t, "position");
+    Quat localRot = eulerToQuat(jsonVec3(t, "rotation"));
+    Vec3 pos = parent ? parent->transform().transformPoint(localPos) : localPos;
+    Quat rot = parent ? parent->transform().rotation() * localRot : localRot;
+    fx = world().spawn(healFX, pos, rot, parent);
+    isHealing = true;
+    callLater("RemoveHealFX", kHealSeconds);
+}
+
+void Controller::RemoveHealFX() {
+    if (fx) world().destroy(*fx);
+    fx = nullptr;
+    isHealing = false;
+}
+
+BF_COMPONENT(Controller)
+
+} // namespace bf

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/CapsuleController.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace bf {
+
+/// The walking worker. On the ground the "Horizontal" and "Vertical" axes steer it along
+/// world x and z at `moveSpeed` (diagonals normalised), it faces the way it walks, and a
+/// held "Jump" gives it an upward speed; in the air it keeps the velocity it left the
+/// ground with and falls under its own gravity. A steep surface tagged "Wall" makes it
+/// slide down that surface; touching the "Wall" object named "Step3" shows the heal effect
+/// under its child "FXPos" for 1.9 seconds. The axes and the button are the keyboard's, or,
+/// where no key is held, the virtual axes and button of the same names set by on-screen
+/// controls.
+class Controller : public Component {
+  public:
+    static void describe(Describe<Controller>& d);
+
+    float moveSpeed = 6;
+    float slideSpeed = 3;
+    TemplateRef healFX;
+
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onCapsuleHit(const CapsuleHit& hit) override;
+
+  private:
+    static constexpr float kHealSeconds = 1.9f;
+
+    void RemoveHealFX();
+    Vec3 slide();
+    void spawnHealFX();
+
+    Ref<CapsuleController> con;
+    Vec3 moveDirection{0, 0, 0};
+    float jumpSpeed = 8;
+    float gravity = 20;
+    bool isHealing = false;
+    Ref<SceneObject> fx;
+    bool isOnSlope = false;
+    Vec3 hitNormal{0, 0, 0};
+    Vec3 hitPoint{0, 0, 0};
+};
+
+} // namespace bf

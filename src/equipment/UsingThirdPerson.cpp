@@ -1,0 +1,7 @@
+#include "equipment/UsingThirdPerson.h"
+
+namespace bf {
+
+BF_COMPONENT(UsingThirdPerson)
+
+} // namespace bf
