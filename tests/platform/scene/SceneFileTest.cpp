@@ -182,3 +182,29 @@ TEST(SceneFileTest, LoadByNameHappensAtTheEndOfTheFrame) {
 
 } // namespace
 } // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+TEST(EnableEventsTest, RunsItsBindingsOnEveryActivation) {
+    World world;
+    const char* text = R"({ "format": 1, "name": "E",
+      "objects": [
+        { "name": "P", "id": "p", "components": [ { "type": "Probe" } ] },
+        { "name": "Shown", "components": [ { "type": "EnableEvents", "fields": {
+            "onEnabled": [ { "target": "#p", "component": "Probe", "op": "Add", "arg": 5 } ] } } ] },
+        { "name": "Hidden", "active": false, "components": [ { "type": "EnableEvents", "fields": {
+            "onEnabled": [ { "target": "#p", "component": "Probe", "op": "Add", "arg": 1 } ] } } ] } ] })";
+    ASSERT_TRUE(world.scenes().loadFileNow(write("enable", text))) << world.scenes().lastError();
+    auto* probe = world.findObject("P")->getComponent<Probe>();
+    SceneObject* hidden = world.findByPath("/Hidden");
+    EXPECT_EQ(probe->count, 5) << "the active one ran at load, the inactive one did not";
+    hidden->setActive(true);
+    EXPECT_EQ(probe->count, 6);
+    hidden->setActive(false);
+    hidden->setActive(true);
+    EXPECT_EQ(probe->count, 7);
+}
+
+} // namespace
+} // namespace bf::test
