@@ -2,8 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf {
 

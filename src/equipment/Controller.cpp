@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
 namespace bf {
 
@@ -98,7 +99,7 @@ void Controller::spawnHealFX() {
     Quat localRot = eulerToQuat(jsonVec3(t, "rotation"));
     Vec3 pos = parent ? parent->transform().transformPoint(localPos) : localPos;
     Quat rot = parent ? parent->transform().rotation() * localRot : localRot;
-    fx = world().spawn(healFX, pos, rot, parent);
+    fx = world().scenes().spawn(healFX, pos, rot, parent);
     isHealing = true;
     callLater("RemoveHealFX", kHealSeconds);
 }
