@@ -18,6 +18,8 @@ Vec3 flat(const Vec3& v) {
 } // namespace
 
 void NavAgent::setDestination(const Vec3& point) {
+    // Walkers are sent to the same point every frame; the route they have stays good.
+    if (hasDestination_ && glm::length(point - destination_) < 1e-4f) return;
     destination_ = point;
     hasDestination_ = true;
     path_ = findNavPath(transform().position(), point);

@@ -29,7 +29,8 @@ class NavAgent : public Component {
             .op("Resume", &NavAgent::Resume);
     }
 
-    /// Sends the agent towards a world point; the route is asked for at once.
+    /// Sends the agent towards a world point; the route is asked for at once (sending it to
+    /// the point it is already going to keeps its route).
     void setDestination(const Vec3& point);
     const Vec3& destination() const { return destination_; }
     bool hasDestination() const { return hasDestination_; }

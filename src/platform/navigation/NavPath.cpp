@@ -1,5 +1,8 @@
 #include "platform/navigation/NavPath.h"
 
+#include "platform/core/World.h"
+#include "platform/navigation/NavMap.h"
+
 namespace bf {
 namespace {
 float groundDistance(const Vec3& a, const Vec3& b) {
@@ -17,8 +20,8 @@ float NavPath::lengthFrom(const Vec3& from, std::size_t firstCorner) const {
     return total;
 }
 
-NavPath findNavPath(const Vec3& /*from*/, const Vec3& to) {
-    // Straight-line steering for now: the open factory floor has no obstacles to route round.
+NavPath findNavPath(const Vec3& from, const Vec3& to) {
+    if (World* w = World::currentOrNull()) return w->service<NavMap>().route(from, to);
     return NavPath{{to}};
 }
 

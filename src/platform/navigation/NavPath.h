@@ -12,8 +12,8 @@ struct NavPath {
     float lengthFrom(const Vec3& from, std::size_t firstCorner = 0) const;
 };
 
-/// The route from `from` to `to`. Every agent asks here, so a grid or mesh search can
-/// replace the straight line without touching the agents.
+/// The route from `from` to `to` round the current world's static colliders (see NavMap);
+/// the straight line when there is no world.
 NavPath findNavPath(const Vec3& from, const Vec3& to);
 
 } // namespace bf

@@ -59,6 +59,9 @@ class PhysicsWorld : public Service {
 
     /// Brings every collider's shape up to date with its transform now.
     void syncColliders();
+    /// Every collider taking part now (enabled, on an active object); the order changes as
+    /// colliders come and go.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
     /// Number of trigger pairs being tracked (for tools and tests).
     std::size_t trackedPairs() const { return kernel_.pairCount(); }
     const phys::CollisionWorld& kernel() const { return kernel_; }
