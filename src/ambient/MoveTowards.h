@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/physics/PhysicsBody.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace bf {
 

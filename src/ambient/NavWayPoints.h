@@ -3,8 +3,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
-#include "platform/navigation/NavAgent.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavAgent.h"
 
 namespace bf {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/render/Material.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
 
 namespace bf {
 

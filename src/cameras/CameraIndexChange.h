@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/Camera.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
 
 namespace bf {
 

@@ -15,7 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Screen.h"
+#include "platform/render/Screen.h"
 #include "session/MissionController.h"
 
 namespace bf::test {
