@@ -1,10 +1,12 @@
 // Path finding for navigation agents across a factory hall: 100 m × 100 m, 200 racks and
 // machines as static box colliders, a walker going from one corner to the opposite one.
-// Goal_NavPathAcrossHall times one route on the built grid (the grid is built once, as the
-// game does until a static collider moves); its baseline is a textbook Dijkstra search
-// (std::priority_queue, no heuristic, no reuse of its buffers) over the same cells between
-// the same end points. BM_NavGridBuild is the one-off build from the physics world.
+// Goal_NavPath times one route on the built grid (the grid is built once, as the
+// game does until a static collider moves) and, in the same run, its baseline: as many
+// textbook Dijkstra searches (std::priority_queue, no heuristic, no reuse of buffers) over
+// the same cells between the same end points. BM_NavGridBuild rebuilds the grid each time.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +21,11 @@
 namespace {
 
 using namespace bf;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 constexpr float kHall = 100.0f;
 constexpr int kObstacles = 200;
@@ -56,22 +63,6 @@ void buildHall(World& world) {
     }
     world.frame();
 }
-
-void Goal_NavPathAcrossHall(benchmark::State& state) {
-    World world;
-    buildHall(world);
-    NavMap& map = world.service<NavMap>();
-    NavPath path = map.route(kFrom, kTo); // builds the grid
-    if (path.corners.size() < 2) state.SkipWithError("the straight line is not blocked");
-    for (auto _ : state) {
-        path = map.route(kFrom, kTo);
-        benchmark::DoNotOptimize(path.corners.data());
-    }
-    state.counters["corners"] = static_cast<double>(path.corners.size());
-    state.counters["length_m"] = path.lengthFrom(kFrom);
-    state.counters["builds"] = map.builds();
-}
-BENCHMARK(Goal_NavPathAcrossHall)->Unit(benchmark::kMicrosecond);
 
 // The same cells as the grid: 0.5 m cells blocked where their centre is within a rack grown
 // by the walker's 0.4 m radius, over the racks' bounds plus a 3.4 m margin.
@@ -113,45 +104,74 @@ PlainGrid plainGrid() {
     return g;
 }
 
-void BM_NavPathBaselineDijkstra(benchmark::State& state) {
-    const PlainGrid g = plainGrid();
-    const int start = g.cellOf(kFrom), goal = g.cellOf(kTo);
-    float found = 0;
-    for (auto _ : state) {
-        std::vector<float> dist(g.blocked.size(), 1e30f);
-        std::vector<int> parent(g.blocked.size(), -1);
-        using Item = std::pair<float, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        dist[static_cast<std::size_t>(start)] = 0;
-        open.push({0, start});
-        while (!open.empty()) {
-            auto [d, c] = open.top();
-            open.pop();
-            if (d > dist[static_cast<std::size_t>(c)]) continue;
-            if (c == goal) break;
-            const int cx = c % g.w, cz = c / g.w;
-            for (int dz = -1; dz <= 1; ++dz) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = cx + dx, nz = cz + dz;
-                    if ((dx == 0 && dz == 0) || nx < 0 || nz < 0 || nx >= g.w || nz >= g.h)
-                        continue;
-                    const int n = nz * g.w + nx;
-                    if (g.blocked[static_cast<std::size_t>(n)]) continue;
-                    const float nd = d + ((dx != 0 && dz != 0) ? 1.41421356f : 1.0f);
-                    if (nd < dist[static_cast<std::size_t>(n)]) {
-                        dist[static_cast<std::size_t>(n)] = nd;
-                        parent[static_cast<std::size_t>(n)] = c;
-                        open.push({nd, n});
-                    }
+// Textbook Dijkstra over the plain grid; returns the route length in metres.
+float dijkstra(const PlainGrid& g, int start, int goal) {
+    std::vector<float> dist(g.blocked.size(), 1e30f);
+    std::vector<int> parent(g.blocked.size(), -1);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    dist[static_cast<std::size_t>(start)] = 0;
+    open.push({0, start});
+    while (!open.empty()) {
+        auto [d, c] = open.top();
+        open.pop();
+        if (d > dist[static_cast<std::size_t>(c)]) continue;
+        if (c == goal) break;
+        const int cx = c % g.w, cz = c / g.w;
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = cx + dx, nz = cz + dz;
+                if ((dx == 0 && dz == 0) || nx < 0 || nz < 0 || nx >= g.w || nz >= g.h) continue;
+                const int n = nz * g.w + nx;
+                if (g.blocked[static_cast<std::size_t>(n)]) continue;
+                const float nd = d + ((dx != 0 && dz != 0) ? 1.41421356f : 1.0f);
+                if (nd < dist[static_cast<std::size_t>(n)]) {
+                    dist[static_cast<std::size_t>(n)] = nd;
+                    parent[static_cast<std::size_t>(n)] = c;
+                    open.push({nd, n});
                 }
             }
         }
-        found = dist[static_cast<std::size_t>(goal)] * g.cell;
-        benchmark::DoNotOptimize(parent.data());
     }
-    state.counters["cells_m"] = found;
+    benchmark::DoNotOptimize(parent.data());
+    return dist[static_cast<std::size_t>(goal)] * g.cell;
 }
-BENCHMARK(BM_NavPathBaselineDijkstra)->Unit(benchmark::kMicrosecond);
+
+void Goal_NavPath(benchmark::State& state) {
+    World world;
+    buildHall(world);
+    NavMap& map = world.service<NavMap>();
+    auto begin = Clock::now();
+    NavPath path = map.route(kFrom, kTo); // builds the grid
+    const double buildMs = msSince(begin);
+    if (path.corners.size() < 2) state.SkipWithError("the straight line is not blocked");
+    const PlainGrid plain = plainGrid();
+    std::int64_t paths = 0;
+    double oursMs = 0;
+    for (auto _ : state) {
+        begin = Clock::now();
+        path = map.route(kFrom, kTo);
+        oursMs += msSince(begin);
+        benchmark::DoNotOptimize(path.corners.data());
+        ++paths;
+    }
+    // The baseline on equal work: as many searches between the same cells.
+    float baselineLength = 0;
+    begin = Clock::now();
+    for (std::int64_t i = 0; i < paths; ++i)
+        baselineLength = dijkstra(plain, plain.cellOf(kFrom), plain.cellOf(kTo));
+    const double baselineMs = msSince(begin);
+    const double ours = oursMs / static_cast<double>(paths);
+    const double baseline = baselineMs / static_cast<double>(paths);
+    state.counters["ms_per_path"] = ours;
+    state.counters["baseline_ms_dijkstra"] = baseline;
+    state.counters["ratio_vs_dijkstra"] = ours / baseline;
+    state.counters["build_ms"] = buildMs;
+    state.counters["corners"] = static_cast<double>(path.corners.size());
+    state.counters["length_m"] = path.lengthFrom(kFrom);
+    state.counters["baseline_length_m"] = baselineLength;
+}
+BENCHMARK(Goal_NavPath)->Unit(benchmark::kMicrosecond);
 
 void BM_NavGridBuild(benchmark::State& state) {
     World world;

@@ -47,7 +47,9 @@ GOALS = OrderedDict([
     ("Goal_RenderFrame", [
         ("ms_per_frame", None, ""), ("draw_calls", lambda v: v <= 200, "≤ 200"),
         ("cpu_submit_ms", lambda v: v <= 1.0, "≤ 1 ms")]),
-    ("Goal_NavPath", [("ms_per_path", lambda v: v <= 1.0, "≤ 1 ms")]),
+    ("Goal_NavPath", [
+        ("ms_per_path", lambda v: v <= 1.0, "≤ 1 ms"), ("baseline_ms_dijkstra", None, "Dijkstra"),
+        ("ratio_vs_dijkstra", None, ""), ("build_ms", None, "grid build")]),
 ])
 
 
