@@ -46,8 +46,7 @@ Percentiles percentiles(std::vector<double> v) {
 }
 
 std::string contentDir() {
-    const char* dir = std::getenv("BF_CONTENT_DIR");
-    return dir && *dir ? dir : BF_SOURCE_DIR "/content";
+    return SceneManager::defaultContentDir();
 }
 
 std::string readFile(const std::string& path) {

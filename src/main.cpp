@@ -6,6 +6,11 @@
 #include "platform/app/GameApp.h"
 #include "platform/app/ScenarioRunner.h"
 
+namespace {
+// The game's first scene.
+constexpr const char* kStartScene = "Splash";
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -30,5 +35,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl->scenario.empty()) return bf::runScenario(*cl);
-    return bf::runGame(*cl);
+    return bf::runGame(*cl, kStartScene);
 }

@@ -45,7 +45,7 @@ std::shared_ptr<const AnimationAsset> AnimationSystem::findAsset(const std::stri
         return nullptr;
     }
     World* w = World::currentOrNull();
-    std::string dir = w ? w->scenes().contentDir() : std::string("content");
+    std::string dir = w ? w->scenes().contentDir() : SceneManager::defaultContentDir();
     std::string path = dir + "/animation/" + name + ".anim.json";
     std::string why;
     auto asset = AnimationAsset::loadFile(path, name, why);

@@ -22,13 +22,13 @@ std::size_t countComponents(const World& w) {
 }
 } // namespace
 
-int runGame(const CommandLine& cl) {
+int runGame(const CommandLine& cl, const std::string& startScene) {
     World world;
     world.setPrefs(openPreferences(cl.prefs));
     if (!cl.headless) {
         engineInfo("no desktop back end in this build; running headless");
     }
-    const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
+    const std::string scene = cl.scene.empty() ? startScene : cl.scene;
     if (!world.scenes().loadNow(scene)) {
         std::fprintf(stderr, "bikefactory: %s\n", world.scenes().lastError().c_str());
         return 1;

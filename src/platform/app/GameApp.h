@@ -1,12 +1,12 @@
 #pragma once
+#include <string>
+
 #include "platform/app/CommandLine.h"
 
 namespace bf {
 
-/// The scene the game starts in.
-inline constexpr const char* kStartScene = "Splash";
-
-/// Runs the game as the command line asks; returns the exit status.
-int runGame(const CommandLine& cl);
+/// Runs the game as the command line asks, starting in `startScene` (the game's first scene)
+/// unless the command line names another; returns the exit status.
+int runGame(const CommandLine& cl, const std::string& startScene);
 
 } // namespace bf

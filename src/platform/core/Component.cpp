@@ -53,19 +53,17 @@ void Component::callLater(std::string_view operation, float seconds) {
                     "\" without arguments");
         return;
     }
-    if (!listed_ || destroyed_) return;
+    if (!listed_ || destroyed_) {
+        engineWarning("delayed call " + type().name + "." + op->name + " on \"" + object().name() +
+                      "\" not started: the component is not active and enabled");
+        return;
+    }
     const TimeState& t = world().time();
     world().scheduler().callLater(*this, *op, t.gameTime + seconds, t.frameCount);
 }
 
 bool Component::isCallPending(std::string_view operation) const {
     return world().scheduler().isCallPending(*this, std::string(operation));
-}
-
-void Component::cancelCalls(std::string_view operation) {
-    std::vector<std::uint32_t> slots = routines_;
-    for (std::uint32_t slot : slots)
-        world().scheduler().stopCall(slot, operation);
 }
 
 } // namespace bf

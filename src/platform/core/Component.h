@@ -43,12 +43,11 @@ class Component : public Live {
     void stopRoutine(RoutineId id);
     /// Ends every routine and delayed call of this component.
     void stopAllRoutines();
-    /// Runs the registered no-argument operation after `seconds` of scaled time.
+    /// Runs the registered no-argument operation after `seconds` of scaled time. Ignored
+    /// (with an engine warning) when the component is not active and enabled.
     void callLater(std::string_view operation, float seconds);
     /// Whether a delayed call of the operation is waiting.
     bool isCallPending(std::string_view operation) const;
-    /// Cancels the waiting delayed calls of one operation (all of them when empty).
-    void cancelCalls(std::string_view operation = {});
 
     // Lifecycle hooks.
     virtual void onCreate() {}

@@ -126,11 +126,6 @@ void RoutineScheduler::stop(RoutineId id) {
     if (id.slot < slots_.size() && slots_[id.slot].generation == id.generation) stop(id.slot);
 }
 
-void RoutineScheduler::stopCall(std::uint32_t slot, std::string_view op) {
-    if (slot >= slots_.size() || !slots_[slot].used || !slots_[slot].op) return;
-    if (op.empty() || slots_[slot].op->name == op) release(slot);
-}
-
 bool RoutineScheduler::isRunning(RoutineId id) const {
     return id.slot < slots_.size() && slots_[id.slot].used &&
            slots_[id.slot].generation == id.generation;

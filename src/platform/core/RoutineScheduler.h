@@ -25,8 +25,6 @@ class RoutineScheduler {
     /// Ends one slot (routine or delayed call) owned by a component.
     void stop(std::uint32_t slot);
     void stop(RoutineId id);
-    /// Ends the slot if it is a delayed call of `op` (of any operation when empty).
-    void stopCall(std::uint32_t slot, std::string_view op);
     /// Resumes everything due: wake time reached and suspended before this frame.
     void resumeDue(double gameTime, double realTime, std::int64_t frame);
     /// Called from an awaiter while a routine suspends.

@@ -103,11 +103,6 @@ void Transform::translate(const Vec3& d) {
 void Transform::rotate(const Vec3& degrees) {
     setLocalRotation(localRotation_ * eulerToQuat(degrees));
 }
-void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
-    Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    setPosition(point + q * (position() - point));
-    setRotation(q * rotation());
-}
 void Transform::lookAt(const Vec3& point, const Vec3& up) {
     Vec3 dir = point - position();
     if (glm::length(dir) < 1e-7f) return;
@@ -124,12 +119,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Quat r = rotation();
     Vec3 s = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    link(parent);
     dirty_ = false;
     markDirty();
     if (keepWorld) {
@@ -141,6 +131,15 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     owner_->onParentChanged(wasActive);
 }
 
+void Transform::link(Transform* parent) {
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+}
+
 Transform& Transform::child(int i) const {
     return *children_.at(static_cast<size_t>(i));
 }
@@ -149,14 +148,6 @@ int Transform::siblingIndex() const {
     if (!parent_) return 0;
     auto& sib = parent_->children_;
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
-}
-
-void Transform::setSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    index = std::clamp(index, 0, static_cast<int>(sib.size()));
-    sib.insert(sib.begin() + index, this);
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

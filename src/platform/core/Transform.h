@@ -52,8 +52,6 @@ class Transform {
     void translate(const Vec3& worldDelta);
     /// Rotates by Euler degrees about the object's own axes.
     void rotate(const Vec3& degrees);
-    /// Rotates by an angle about a world axis through the world point.
-    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
     /// Turns the forward axis at the point, world up as up.
     void lookAt(const Vec3& point, const Vec3& up = kWorldUp);
 
@@ -63,7 +61,6 @@ class Transform {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform& child(int i) const;
     int siblingIndex() const;
-    void setSiblingIndex(int index);
     bool isChildOf(const Transform& ancestor) const;
     /// Grows each time the world pose may have changed (own or an ancestor's change); a
     /// cache of something derived from the pose is current while this count is unchanged.
@@ -75,6 +72,10 @@ class Transform {
     friend class SceneLoader;
     friend class ObjectBuilder;
     void markDirty();
+    /// Moves this transform under `parent` (or makes it a root) in both child lists, and
+    /// nothing more: poses, activity and hooks are the caller's. The one place the links
+    /// change.
+    void link(Transform* parent);
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;

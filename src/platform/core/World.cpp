@@ -104,8 +104,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     SceneObject* obj = new SceneObject(*this, std::move(name));
     registerObject(*obj);
     if (parent) {
-        obj->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&obj->transform_);
+        obj->transform_.link(&parent->transform_);
     } else {
         roots_.push_back(obj);
     }
@@ -120,8 +119,7 @@ void World::adopt(std::vector<std::unique_ptr<SceneObject>> staged,
         registerObject(*obj.release());
     for (SceneObject* root : rootsInOrder) {
         if (parent) {
-            root->transform_.parent_ = &parent->transform_;
-            parent->transform_.children_.push_back(&root->transform_);
+            root->transform_.link(&parent->transform_);
             root->transform_.markDirty();
         } else {
             roots_.push_back(root);
@@ -254,10 +252,8 @@ void World::destroyNow(SceneObject& obj) {
         for (Service* sv : serviceSnapshot())
             sv->objectDestroyed(*o);
     }
-    if (SceneObject* p = obj.parent()) {
-        auto& sib = p->transform_.children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform_), sib.end());
-        obj.transform_.parent_ = nullptr;
+    if (obj.parent()) {
+        obj.transform_.link(nullptr);
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
     }

@@ -309,12 +309,6 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& leaves,
     std::sort(enters.begin() + static_cast<std::ptrdiff_t>(firstEnter), enters.end(), byKeys);
 }
 
-bool CollisionWorld::wereTouching(ProxyId a, ProxyId b) const {
-    for (const Pair& p : pairs_)
-        if (p.touching && ((p.a == a && p.b == b) || (p.a == b && p.b == a))) return true;
-    return false;
-}
-
 bool CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                              std::uint32_t mask, bool hitTriggers, RayHit& hit) const {
     placeAddedForQuery();

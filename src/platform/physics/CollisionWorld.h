@@ -90,8 +90,6 @@ class CollisionWorld {
     /// Tests every trigger pair and appends the contacts that ended and began since the
     /// last call, each list sorted by (keyA, keyB). Leaves are meant to be reported first.
     void updateContacts(std::vector<ContactEvent>& leaves, std::vector<ContactEvent>& enters);
-    /// Whether the two proxies were touching at the last updateContacts().
-    bool wereTouching(ProxyId a, ProxyId b) const;
     /// Number of candidate trigger pairs in the cache.
     std::size_t pairCount() const { return pairs_.size(); }
 

@@ -20,13 +20,9 @@ void MotorbikeController::onFirstFrame() {
     started();
 }
 
-void MotorbikeController::started() {
-    if (onStart) onStart(*this);
-}
+void MotorbikeController::started() {}
 
-void MotorbikeController::completed(Collider& volume) {
-    if (onComplete) onComplete(*this, volume);
-}
+void MotorbikeController::completed(Collider&) {}
 
 void MotorbikeController::onTriggerEnter(Collider& other) {
     if (!other.isTrigger || !other.object().compareTag(completeTag)) return;

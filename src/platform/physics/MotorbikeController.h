@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -23,10 +22,10 @@ class SceneObject;
 /// there is one, else sets a dynamic PhysicsBody's velocity, else moves its transform.
 ///
 /// Extension points, for the game:
-///  - when the bike starts (its first frame) started() runs; by default it calls onStart;
+///  - when the bike starts (its first frame) started() runs;
 ///  - when it enters a trigger volume tagged `completeTag` ("Complete"), it activates its
-///    `effect` object and then runs completed(volume); by default that calls onComplete.
-/// Override the virtual hooks in a subclass, or set the functions on an instance.
+///    `effect` object and then runs completed(volume).
+/// Both do nothing here; a game subclass overrides them.
 class MotorbikeController : public Component {
   public:
     Ref<SceneObject> effect;     // activated on reaching the "Complete" volume
@@ -48,10 +47,6 @@ class MotorbikeController : public Component {
     std::string steerAxis = "Horizontal";
     std::string throttleAxis = "Vertical";
     std::string completeTag = "Complete";
-
-    /// Set by game code: runs when the bike starts, and when it reaches a "Complete" volume.
-    std::function<void(MotorbikeController&)> onStart;
-    std::function<void(MotorbikeController&, Collider& volume)> onComplete;
 
     /// A template so that a game subclass registers the same fields.
     template <class D> static void describe(Describe<D>& d) {

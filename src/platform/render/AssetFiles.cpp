@@ -1,6 +1,5 @@
 #include "platform/render/AssetFiles.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -23,13 +22,7 @@ bool isSafeAssetName(std::string_view name) {
 
 std::string contentDir() {
     if (World* w = World::currentOrNull()) return w->scenes().contentDir();
-    const char* dir = std::getenv("BF_CONTENT_DIR");
-    if (dir && *dir) return dir;
-#ifdef BF_SOURCE_DIR
-    return BF_SOURCE_DIR "/content";
-#else
-    return "content";
-#endif
+    return SceneManager::defaultContentDir();
 }
 
 bool fileExists(const std::string& path) {

@@ -79,10 +79,7 @@ class ObjectBuilder {
         auto owned = world_.makeStagedObject(name);
         SceneObject* obj = owned.get();
         out_.objects.push_back(std::move(owned));
-        if (parent) {
-            obj->transform_.parent_ = &parent->transform_;
-            parent->transform_.children_.push_back(&obj->transform_);
-        }
+        if (parent) obj->transform_.link(&parent->transform_);
         if (j.contains("id")) {
             if (!j["id"].is_string() || j["id"].get<std::string>().empty())
                 return failNull(path + ".id", "expected a non-empty text");
@@ -265,7 +262,6 @@ bool SceneLoader::stageText(World& world, const std::string& text, const std::st
     if (ctx.error.empty()) fillFields(ctx);
     if (!ctx.error.empty()) {
         error = file + ": " + ctx.error;
-        std::string keepName = out.name;
         out = StagedScene{};
         return false;
     }

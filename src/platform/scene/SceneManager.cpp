@@ -1,6 +1,8 @@
 #include "platform/scene/SceneManager.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -10,13 +12,20 @@
 
 namespace bf {
 
-SceneManager::SceneManager(World& world) : world_(world) {
+SceneManager::SceneManager(World& world) : world_(world), contentDir_(defaultContentDir()) {}
+
+std::string SceneManager::defaultContentDir() {
     const char* dir = std::getenv("BF_CONTENT_DIR");
-#ifdef BF_SOURCE_DIR
-    contentDir_ = dir && *dir ? dir : BF_SOURCE_DIR "/content";
-#else
-    contentDir_ = dir && *dir ? dir : "content";
-#endif
+    if (dir && *dir) return dir;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Where the platform can say which file is running (not every one can).
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "content";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return "content";
 }
 
 SceneManager::~SceneManager() = default;

@@ -32,8 +32,11 @@ class SceneManager final : public Service {
     /// Runs a pending load.
     void endFrame() override { processPending(); }
 
-    /// The content folder: $BF_CONTENT_DIR, else the source tree's content/.
+    /// The content folder: defaultContentDir() unless set.
     const std::string& contentDir() const { return contentDir_; }
+    /// $BF_CONTENT_DIR when set, else the folder "content" beside the executable, else
+    /// "content" in the working directory.
+    static std::string defaultContentDir();
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     std::string scenePath(const std::string& name) const;
 

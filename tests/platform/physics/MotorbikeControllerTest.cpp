@@ -9,6 +9,20 @@
 namespace bf::test {
 namespace {
 
+// The game extends the bike through its virtual hooks; this one records them.
+class RecordingBike : public MotorbikeController {
+  public:
+    int starts = 0;
+    std::vector<std::string> completions;
+
+  protected:
+    void started() override { ++starts; }
+    void completed(Collider& volume) override {
+        SceneObject* fx = effect.get();
+        completions.push_back(volume.object().name() + (fx && fx->activeSelf() ? "+fx" : ""));
+    }
+};
+
 class MotorbikeTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -24,12 +38,8 @@ class MotorbikeTest : public testing::Test {
         capsule.height = 1.5f;
         fx = &world.createObject("Sparks");
         fx->setActive(false);
-        bike = &b.addComponent<MotorbikeController>();
+        bike = &b.addComponent<RecordingBike>();
         bike->effect = fx;
-        bike->onStart = [this](MotorbikeController&) { ++starts; };
-        bike->onComplete = [this](MotorbikeController&, Collider& v) {
-            completions.push_back(v.object().name() + (fx->activeSelf() ? "+fx" : ""));
-        };
     }
 
     InputService& input() { return world.service<InputService>(); }
@@ -40,15 +50,13 @@ class MotorbikeTest : public testing::Test {
     Vec3 position() const { return bike->transform().position(); }
 
     World world;
-    MotorbikeController* bike = nullptr;
+    RecordingBike* bike = nullptr;
     SceneObject* fx = nullptr;
-    int starts = 0;
-    std::vector<std::string> completions;
 };
 
 TEST_F(MotorbikeTest, ThrottleBrakeAndSteerFromKeys) {
     seconds(0.1f);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(bike->starts, 1);
     input().injectKeyDown(Key::Up);
     seconds(1.0f);
     EXPECT_NEAR(bike->speed(), bike->acceleration * 1.0f, 0.3f);
@@ -71,7 +79,7 @@ TEST_F(MotorbikeTest, ThrottleBrakeAndSteerFromKeys) {
     seconds(2.5f); // then backing up
 
     EXPECT_NEAR(bike->speed(), -bike->reverseSpeed, 1e-4f);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(bike->starts, 1);
     EXPECT_TRUE(bike->object().getComponent<CapsuleController>()->isGrounded());
 }
 
@@ -104,9 +112,9 @@ TEST_F(MotorbikeTest, ReachingTheCompleteVolumeShowsTheEffectThenCallsTheHook) {
     seconds(0.1f);
     input().injectKeyDown(Key::Up);
     seconds(1.5f);
-    EXPECT_TRUE(completions.empty()); // through the "Park" gate only
+    EXPECT_TRUE(bike->completions.empty()); // through the "Park" gate only
     seconds(1.5f);
-    EXPECT_EQ(completions, std::vector<std::string>{"Finish+fx"});
+    EXPECT_EQ(bike->completions, std::vector<std::string>{"Finish+fx"});
     EXPECT_TRUE(fx->activeSelf());
 }
 

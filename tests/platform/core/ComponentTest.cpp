@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+namespace bf::test {
+namespace {
+
+struct Sleeper : Component {
+    int woke = 0;
+    Routine nap() {
+        co_await nextFrame();
+        ++woke;
+    }
+};
+
+TEST(ComponentTest, RoutinesAndDelayedCallsOfAnInactiveComponentWarnAndNeverRun) {
+    struct Case {
+        const char* what;
+        bool objectActive;
+        bool enabled;
+    } cases[] = {{"disabled", true, false}, {"inactive object", false, true}};
+    for (const Case& c : cases) {
+        World world;
+        CaptureSink sink;
+        world.log().addSink(&sink);
+        SceneObject& obj = world.createObject("Sleepy");
+        auto& probe = obj.addComponent<Probe>();
+        auto& sleeper = obj.addComponent<Sleeper>();
+        world.frame();
+        obj.setActive(c.objectActive);
+        probe.setEnabled(c.enabled);
+        sleeper.setEnabled(c.enabled);
+
+        EXPECT_FALSE(world.scheduler().isRunning(sleeper.startRoutine(sleeper.nap()))) << c.what;
+        probe.callLater("Bump", 0.1f);
+        EXPECT_FALSE(probe.isCallPending("Bump")) << c.what;
+        const std::vector<std::string> warnings = sink.texts(LogChannel::Engine);
+        ASSERT_EQ(warnings.size(), 2u) << c.what;
+        EXPECT_NE(warnings[0].find("not started: the component is not active and enabled"),
+                  std::string::npos);
+        EXPECT_EQ(warnings[1], "delayed call Probe.Bump on \"Sleepy\" not started: the component "
+                               "is not active and enabled");
+
+        obj.setActive(true);
+        probe.setEnabled(true);
+        sleeper.setEnabled(true);
+        for (int i = 0; i < 30; ++i)
+            world.frame();
+        EXPECT_EQ(sleeper.woke, 0) << c.what;
+        EXPECT_EQ(probe.count, 0) << c.what;
+    }
+}
+
+} // namespace
+} // namespace bf::test
