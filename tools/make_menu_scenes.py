@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes: content/Splash.scene.json, content/MainMenu.scene.json and
+content/LevelSelection.scene.json.
+
+  Splash          the first scene: the typed loading message, then "MainMenu". It also
+                  creates the objects that live for the whole run: the sounds manager with
+                  its settings panel, the ad adapter and the ads manager.
+  MainMenu        the main menu, the bike store and the level selection as panel groups,
+                  the privacy, exit and consent panels, the loading screen, the decorative
+                  effects and the menu camera.
+  LevelSelection  the level selection on its own (the player store loads it directly), with
+                  the second consent panel.
+
+The scenes that the game can start in directly carry copies of the run-long objects; a copy
+removes itself when the first one is alive.
+
+Layout: a 1920 x 1080 reference canvas scaled with the screen height, so everything that
+must stay on screen lies within 900 units of the centre horizontally (1280 x 720 shows
+1920 units, 2340 x 1080 shows 2340). Text is never below 36 units; buttons are at least
+120 units tall; dialogs sit in the centre over a dimmed screen.
+
+Run from the repository root:  python3 tools/make_menu_scenes.py
+"""
+import json
+import os
+
+LEVELS_PER_LINE = 10
+LINKS = "Bikefactory"  # content/settings/Bikefactory.links.json
+MIXER = "GameMixer"
+
+ORANGE = (0.95, 0.6, 0.1, 1)
+SLATE = (0.2, 0.25, 0.34, 1)
+GREEN = (0.2, 0.65, 0.35, 1)
+YELLOW = (1, 0.82, 0.15, 1)
+WHITE = (1, 1, 1, 1)
+BOX = (0.12, 0.14, 0.2, 0.98)
+DIM = (0, 0, 0, 0.7)
+BACKDROP = (0.1, 0.12, 0.18, 1)
+
+# SoundsLocation values.
+CUE_MAIN_MENU, CUE_GAMEPLAY, CUE_LEVEL_SELECTION, CUE_STORE = 0, 1, 2, 3
+
+LEVEL_HINTS = [
+    "Steer the crane with the joystick, PICK the load and DROP it on the marked zone.",
+    "Line the hook up over the load before you press PICK.",
+    "Keep the load away from the workers' lanes.",
+    "Watch the clock: this level is timed.",
+    "Push the trolley along its rail to the assembly bay.",
+    "Drag each part onto the frame in order.",
+    "Finish the bike: every part has one slot.",
+    "Ride the finished bike to its parking spot.",
+    "Two loads this time: one drop zone each.",
+    "The last job of the line: put everything you learnt together.",
+]
+
+
+# ---- building blocks ----
+
+def obj(name, components=(), children=(), oid=None, active=True, tag=None, position=None,
+        rotation=None, scale=None, keep=False):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if keep:
+        o["keep"] = True
+    if position is not None:
+        o["position"] = list(position)
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if scale is not None:
+        o["scale"] = list(scale)
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(ctype, **fields):
+    c = {"type": ctype}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def call(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def menu(op, arg=None):
+    return call("#menu", "MainMenuController", op, arg)
+
+
+def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), stretch=False):
+    if stretch:
+        return comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
+                    position=[0, 0], size=[0, 0])
+    return comp("UiRect", anchorMin=list(anchor), anchorMax=list(anchor), pivot=[0.5, 0.5],
+                position=list(position), size=list(size))
+
+
+def image(color=WHITE, raycast=True):
+    return comp("Image", sprite="White", color=list(color), raycastTarget=raycast)
+
+
+def text(value, size=44, color=WHITE, align=1):
+    return comp("Text", text=value, fontSize=size, color=list(color), align=align)
+
+
+def label(name, value, size, position=(0, 0), box=(1000, 100), anchor=(0.5, 0.5), color=WHITE,
+          oid=None, extra=()):
+    return obj(name, [rect(anchor, position, box), text(value, size, color)] + list(extra),
+               oid=oid)
+
+
+def button(name, caption, bindings, position=(0, 0), size=(360, 130), anchor=(0.5, 0.5),
+           color=ORANGE, font=48, oid=None, active=True, extra=(), children=(), pressable=True):
+    return obj(name, [rect(anchor, position, size), image(color),
+                      comp("Button", onClick=bindings, interactable=pressable)] + list(extra),
+               list(children) + [obj("Label", [rect(size=size), text(caption, font)])],
+               oid=oid, active=active)
+
+
+def dialog(name, oid, box, title, children, active=False, extra=()):
+    """A centred box over a dimmed screen; the dim layer takes every press outside the box."""
+    w, h = box
+    return obj(name, [rect(stretch=True), image(DIM)] + list(extra), [
+        obj("Box", [rect(size=box), image(BOX)], [
+            label("Title", title, 64, (0, h / 2 - 90), (w - 80, 100), color=YELLOW),
+        ] + children),
+    ], oid=oid, active=active)
+
+
+def backdrop(name, oid, title, children, active=False, extra=()):
+    return obj(name, [rect(stretch=True), image(BACKDROP)] + list(extra), [
+        label("Title", title, 80, (0, -110), (1400, 120), anchor=(0.5, 1), color=YELLOW),
+    ] + children, oid=oid, active=active)
+
+
+def source(name, oid, clip, group, loop=False):
+    return obj(name, [comp("AudioSource", clip=clip, loop=loop, group=f"{MIXER}/{group}")],
+               oid=oid)
+
+
+def mesh(name, shape, material, position, scale, rotation=None):
+    return obj(name, [comp("MeshRenderer", mesh=shape, material=material)],
+               position=position, rotation=rotation, scale=scale)
+
+
+# ---- objects that live for the whole run ----
+
+def slider_row(name, caption, oid, y, op):
+    return [
+        label(f"{name}Label", caption, 44, (-370, y), (300, 80)),
+        obj(name, [rect((0.5, 0.5), (120, y), (640, 60)), image(SLATE),
+                   comp("Slider", min=-80, max=0, value=0, wholeNumbers=True,
+                        onValueChanged=[call("#sounds", "SoundsManager", op)])],
+            [obj("Groove", [rect(size=(640, 12)), image((0.5, 0.55, 0.65, 1), raycast=False)])],
+            oid=oid),
+    ]
+
+
+def sounds_manager():
+    """The sounds manager, its sources and its settings panel, on one surviving object."""
+    sources = [
+        ("MainMenuSounds", "Ambience_Factory", "Effects", True),
+        ("MainMenuMusic", "Music_Menu", "Music", True),
+        ("GamePlayMusic", "Music_GamePlay", "Music", True),
+        ("LevelSelectionMusic", "Music_LevelSelection", "Music", True),
+        ("StoreMusic", "Music_Store", "Music", True),
+        ("ButtonSound", "ButtonClick", "Effects", False),
+        ("Pause_DS", "Jingle_Pause", "Effects", False),
+        ("LevelComplete_DS", "Jingle_LevelComplete", "Effects", False),
+        ("LevelFail_DS", "Jingle_LevelFail", "Effects", False),
+        ("PickupSound", "Pickup", "Effects", False),
+    ]
+    fields = {"Settings": "#settings", "SoundsSlider": "#soundsSlider",
+              "MusicSlider": "#musicSlider", "Audio_Mixer": MIXER}
+    children = []
+    for field, clip, group, loop in sources:
+        oid = "snd" + field
+        fields[field] = "#" + oid
+        children.append(source(field, oid, clip, group, loop))
+    settings = dialog("Settings", "settings", (1100, 640), "SOUND",
+                      slider_row("SoundsSlider", "EFFECTS", "soundsSlider", 70, "SetSoundsLevel")
+                      + slider_row("MusicSlider", "MUSIC", "musicSlider", -70, "SetMusicLevel")
+                      + [button("Ok", "OK", [call("#sounds", "SoundsManager", "SettingsPanelOk")],
+                                (0, -220))])
+    children.append(obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=10)],
+                        [settings]))
+    return obj("SoundsManager", [comp("SoundsManager", **fields)], children, oid="sounds",
+               keep=True)
+
+
+def ads_objects():
+    return [
+        obj("MobAdsNetwork", [comp("MobAdsNetwork", PackageName="com.example.bikefactory",
+                                   InterstitialIds=["bikefactory-test-interstitial"])]),
+        obj("AdsManager", [comp("AdsManager")]),
+    ]
+
+
+def run_long_objects():
+    return [sounds_manager()] + ads_objects()
+
+
+# ---- shared screens ----
+
+def menu_controller(fields):
+    base = {"btnSound": "#click", "Loading": "#loading", "Links": LINKS}
+    base.update(fields)
+    return obj("MainMenuController", [comp("MainMenuController", **base)],
+               [source("Click", "click", "ButtonClick", "Effects")], oid="menu")
+
+
+def camera():
+    return obj("Main Camera", [comp("Camera", backgroundColor=[0.16, 0.2, 0.27, 1])],
+               oid="camera", tag="MainCamera", position=(0, 1, -10))
+
+
+def sun():
+    return obj("Directional Light", [comp("Light", intensity=1.1)], rotation=(50, -30, 0))
+
+
+def levels_panel(back_bindings, active=False):
+    """Ten level buttons, two rows of five; each button's first child is its highlight. Only
+    the first is pressable until the screen reads the unlocks, so a bike line that the screen
+    does not know leaves the rest locked."""
+    buttons = []
+    for i in range(LEVELS_PER_LINE):
+        row, col = divmod(i, 5)
+        fill = obj("Fill", [rect(size=(200, 170)), image(YELLOW, raycast=False),
+                            comp("AnimationController", controller="LevelFill")])
+        buttons.append(button(f"Level{i + 1}", str(i + 1),
+                              [call("#levelsPanel", "levelManager1", "levelSetting", i + 1)],
+                              ((col - 2) * 260, 200 - row * 220), (200, 170), color=SLATE,
+                              font=72, oid=f"level{i + 1}", children=[fill],
+                              pressable=(i == 0)))
+    fields = {"levelButton": [f"#level{i + 1}" for i in range(LEVELS_PER_LINE)],
+              "LevelsHint": LEVEL_HINTS, "NextBtn": "#nextBtn", "LevelHintTxt": "#hintTxt"}
+    return backdrop("LevelsPanel", "levelsPanel", "CHOOSE A LEVEL", buttons + [
+        button("Back", "BACK", back_bindings, (150, -100), (240, 120), (0, 1), SLATE),
+        label("Hint", "", 40, (0, -190), (1600, 90), oid="hintTxt"),
+        button("HintBtn", "HINT", [call("#levelsPanel", "levelManager1", "LevelsHintSettings")],
+               (-380, -360), (320, 130), color=SLATE),
+        button("Play", "PLAY", [menu("levelsToGamePlay")], (300, -360), (480, 140), color=GREEN,
+               font=60, oid="nextBtn"),
+    ], active=active, extra=[comp("levelManager1", **fields),
+                             comp("SoundsCue", Cue=CUE_LEVEL_SELECTION)])
+
+
+def exit_panel():
+    return dialog("ExitPanel", "exitPanel", (1000, 500), "LEAVE THE FACTORY?", [
+        button("Yes", "YES", [menu("ExitYes")], (-220, -90)),
+        button("No", "NO", [menu("ExitNo")], (220, -90), color=SLATE),
+    ])
+
+
+def loading_screen():
+    return obj("Loading", [rect(stretch=True), image((0.08, 0.09, 0.12, 1)),
+                           comp("LoadingCustomTime"), comp("SoundsCue", Cue=CUE_GAMEPLAY)], [
+        label("Text", "LOADING...", 72, (0, 40), (900, 120), color=YELLOW),
+        label("Tip", "Getting the factory floor ready", 40, (0, -60), (1200, 80)),
+    ], oid="loading", active=False)
+
+
+# ---- Splash ----
+
+def splash_scene():
+    splash = obj("Splash", [comp("AudioSource", clip="ButtonClick", group=f"{MIXER}/Effects"),
+                            comp("Splash", textComp="#typed", SceneTime=3.0, letterPause=0.1)])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        obj("Backdrop", [rect(stretch=True), image(BACKDROP)]),
+        label("Title", "BIKE FACTORY", 120, (0, 220), (1400, 160), color=YELLOW),
+        label("Tagline", "Lift it. Build it. Ride it.", 44, (0, 110), (1200, 80),
+              extra=[comp("TextTyper", letterPause=0.04)]),
+        obj("Typed", [rect((0.5, 0.5), (0, -140), (900, 260)), text("", 56)], oid="typed"),
+    ])
+    return {"format": 1, "name": "Splash",
+            "objects": [camera(), splash, canvas] + run_long_objects()}
+
+
+# ---- MainMenu ----
+
+def effects():
+    """A toy bike and a stack of crates on the showroom floor, either side of the buttons."""
+    bike = obj("ToyBike", [], [
+        mesh("RearWheel", "cylinder", "Menu_Black", (-0.9, 0, 0), (0.9, 0.15, 0.9), (0, 0, 90)),
+        mesh("FrontWheel", "cylinder", "Menu_Black", (0.9, 0, 0), (0.9, 0.15, 0.9), (0, 0, 90)),
+        mesh("Frame", "box", "Menu_Red", (0, 0.45, 0), (1.4, 0.3, 0.2)),
+        mesh("Tank", "box", "Menu_Yellow", (0.25, 0.75, 0), (0.6, 0.3, 0.3)),
+        mesh("Seat", "box", "Menu_Black", (-0.45, 0.7, 0), (0.6, 0.12, 0.3)),
+        mesh("Bars", "cylinder", "Menu_Chrome", (0.75, 1.0, 0), (0.08, 0.35, 0.08), (90, 0, 0)),
+    ], position=(-6.8, -3.2, 0), rotation=(0, -25, 0))
+    crates = obj("Crates", [], [
+        mesh("Crate1", "box", "Menu_Crate", (0, 0, 0), (1.2, 1.2, 1.2)),
+        mesh("Crate2", "box", "Menu_Crate", (1.3, 0, 0.2), (1.2, 1.2, 1.2), (0, 15, 0)),
+        mesh("Crate3", "box", "Menu_Yellow", (0.6, 1.2, 0.1), (1.1, 1.1, 1.1), (0, -10, 0)),
+    ], position=(6.2, -3.6, 0))
+    floor = mesh("Floor", "plane", "Menu_Floor", (0, -4.2, 4), (4, 1, 2))
+    return obj("Effects", [], [floor, bike, crates], oid="effects")
+
+
+def main_panel():
+    row = [("Privacy", "PRIVACY", [menu("mainToPrivacyNext")]),
+           ("Rate", "RATE US", [menu("RateUs")]),
+           ("Sound", "SOUND", [call("#mainPanel", "SoundsCue", "SettingsPanel")]),
+           ("Exit", "EXIT", [menu("mainToExit")])]
+    buttons = [button(name, caption, bindings, ((i - 1.5) * 380, -230), (340, 120), color=SLATE,
+                      font=44) for i, (name, caption, bindings) in enumerate(row)]
+    return obj("MainPanel", [rect(stretch=True), comp("SoundsCue", Cue=CUE_MAIN_MENU)], [
+        label("Title", "BIKE FACTORY", 120, (0, -170), (1400, 160), anchor=(0.5, 1),
+              color=YELLOW),
+        label("Subtitle", "Cranes, hooks, trolleys and bikes", 44, (0, -270), (1400, 80),
+              anchor=(0.5, 1)),
+        button("Play", "PLAY", [menu("MainToStore")], (0, -20), (560, 160), font=72),
+    ] + buttons, oid="mainPanel")
+
+
+def store_panel():
+    card = obj("Card", [rect((0.5, 0.5), (0, 40), (800, 420)), image(SLATE)], [
+        label("Line", "BIKE LINE 1", 64, (0, 110), (700, 100), color=YELLOW),
+        label("Note", "Your first line is ready to build.", 40, (0, -20), (700, 80)),
+    ])
+    return backdrop("StorePanel", "storePanel", "BIKE STORE", [
+        button("Back", "BACK", [menu("StoreToMain")], (150, -100), (240, 120), (0, 1), SLATE),
+        card,
+        button("Select", "SELECT", [menu("StoreToLS")], (0, -330), (480, 140), color=GREEN,
+               font=60),
+    ], extra=[comp("SoundsCue", Cue=CUE_STORE)])
+
+
+def privacy_panel():
+    body = ("Your progress stays on this device. Ads in the game may use your device's "
+            "advertising ID. Read the full policy on our website.")
+    return dialog("PrivacyPanel", "privacyPanel", (1300, 720), "PRIVACY", [
+        label("Body", body, 40, (0, 90), (1150, 220)),
+        button("Read", "READ POLICY", [menu("OpenPrivacyUrl")], (-410, -200), (380, 130),
+               color=SLATE, font=44),
+        button("Accept", "ACCEPT", [menu("PolicyAccept")], (0, -200), (360, 130), color=GREEN),
+        button("Decline", "DECLINE", [menu("PolicyDecline")], (410, -200), (360, 130),
+               color=SLATE),
+        button("Back", "BACK", [menu("PrivacyToMainBack")], (490, 280), (220, 100),
+               color=SLATE, font=40),
+    ])
+
+
+def consent_panel(oid, owner, agree, decline, learn=None, privacy=None):
+    body = ("Bike Factory is free thanks to ads. May our ad partners use your device's "
+            "advertising ID to show ads that suit you?")
+    rows = [label("Body", body, 40, (0, 100), (1150, 200)),
+            button("Agree", "I AGREE", [call(owner[0], owner[1], agree)], (-260, -170),
+                   (440, 130), color=GREEN),
+            button("Decline", "NO, THANKS", [call(owner[0], owner[1], decline)], (260, -170),
+                   (440, 130), color=SLATE)]
+    if learn:
+        rows.append(button("LearnHow", "LEARN HOW", [call(owner[0], owner[1], learn)],
+                           (0, -310), (360, 90), color=SLATE, font=36))
+    if privacy:
+        rows.append(button("Privacy", "PRIVACY", [call(owner[0], owner[1], privacy)],
+                           (0, -310), (360, 90), color=SLATE, font=36))
+    return dialog("ConsentPanel", oid, (1300, 780), "ADS THAT FIT YOU", rows)
+
+
+def main_menu_scene():
+    menu_fields = {"ExitPanel": "#exitPanel", "PrivacyPanel": "#privacyPanel",
+                   "Effects": "#effects", "MainCamera": "#camera", "MainMenu": ["#mainPanel"],
+                   "Store": ["#storePanel"], "levelsSelection": ["#levelsPanel"]}
+    consent = obj("Consent", [comp("Experience", panel="#consentPanel", Links=LINKS)], oid="consent")
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        main_panel(),
+        store_panel(),
+        levels_panel([menu("LevelsToStoreBack")]),
+        privacy_panel(),
+        exit_panel(),
+        consent_panel("consentPanel", ("#consent", "Experience"), "I_Agree", "Not_Agree",
+                      learn="LearnHow"),
+        loading_screen(),
+    ])
+    return {"format": 1, "name": "MainMenu",
+            "objects": [camera(), sun(), effects(), menu_controller(menu_fields), consent,
+                        canvas] + run_long_objects()}
+
+
+# ---- LevelSelection ----
+
+def level_selection_scene():
+    # Here the level selection is the scene's main group, so the controller shows it first.
+    menu_fields = {"ExitPanel": "#exitPanel", "MainCamera": "#camera",
+                   "MainMenu": ["#levelsPanel"]}
+    policy = obj("ConsentAndPolicy", [comp("ConcentAndPolicy", consentPanel="#consentPanel",
+                                           privacyPanel="#policyText")])
+    policy_text = dialog("PolicyText", "policyText", (1200, 600), "PRIVACY", [
+        label("Body", "Your progress stays on this device. Ads may use your device's "
+                      "advertising ID when you agree.", 40, (0, 40), (1050, 200)),
+        button("Okay", "OKAY", [call("#policy", "ConcentAndPolicy", "PrivacyOkay")], (0, -180)),
+    ])
+    policy["id"] = "policy"
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        levels_panel([call("#toMenu", "SceneLink", "Open")]),
+        exit_panel(),
+        consent_panel("consentPanel", ("#policy", "ConcentAndPolicy"), "Accept", "Decline",
+                      privacy="ShowPrivacy"),
+        policy_text,
+        loading_screen(),
+    ])
+    to_menu = obj("ToMainMenu", [comp("SceneLink", SceneName="MainMenu")], oid="toMenu")
+    return {"format": 1, "name": "LevelSelection",
+            "objects": [camera(), sun(), menu_controller(menu_fields), policy, to_menu,
+                        canvas] + run_long_objects()}
+
+
+def write(scene):
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+    path = os.path.join(root, scene["name"] + ".scene.json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(path))
+
+
+if __name__ == "__main__":
+    for s in (splash_scene(), main_menu_scene(), level_selection_scene()):
+        write(s)
