@@ -2,7 +2,7 @@
 #include "frontend/OutboundLinks.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

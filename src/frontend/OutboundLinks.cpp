@@ -8,6 +8,8 @@
 
 namespace bf {
 
+BF_TYPE_NAME(OutboundLinks, "OutboundLinks")
+
 namespace {
 std::string pathOf(const std::string& name) {
     return render::contentDir() + "/settings/" + name + ".links.json";

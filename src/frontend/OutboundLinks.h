@@ -11,7 +11,7 @@
 // is one the platform will open.
 #include <string>
 
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -2,8 +2,8 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Slider.h"
 #include "progress/SavedProgress.h"

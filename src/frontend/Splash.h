@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 

@@ -9,8 +9,8 @@
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/SimulatedAdSdk.h"
 #include "platform/app/Application.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf {

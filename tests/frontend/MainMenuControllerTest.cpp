@@ -13,11 +13,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf {

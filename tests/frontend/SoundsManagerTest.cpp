@@ -7,8 +7,8 @@
 
 #include "frontend/SoundsManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/MemoryPreferences.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Slider.h"
 

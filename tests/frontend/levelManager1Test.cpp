@@ -5,8 +5,8 @@
 
 #include "frontend/levelManager1.h"
 #include "platform/animation/AnimationController.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
