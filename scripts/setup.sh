@@ -9,6 +9,7 @@ PACKAGES=(
   libbullet-dev
   libepoxy-dev libglfw3-dev libtinygltf-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  libopenal-dev libopenal1
   clang-format
 )
 

@@ -27,13 +27,6 @@ int main(int argc, char** argv) {
         std::printf("bikefactory %s\n", BF_VERSION);
         return 0;
     }
-    if (!cl->record.empty()) {
-        // Recording captures a player's real inputs, which only a desktop window delivers.
-        std::fprintf(
-            stderr,
-            "bikefactory: --record needs the desktop window, which this build does not have\n");
-        return 2;
-    }
     if (!cl->scenario.empty()) return bf::runScenario(*cl);
     return bf::runGame(*cl, kStartScene);
 }

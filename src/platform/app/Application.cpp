@@ -84,6 +84,7 @@ class ApplicationState final : public Service {
     Application::Opener opener;
     bool quitRequested = false;
     int vibrations = 0;
+    std::function<void()> vibrator;
 #ifdef BF_HAVE_SPAWN
     std::vector<pid_t> children;
 #endif
@@ -196,6 +197,9 @@ const std::vector<std::string>& Application::openedUrls() {
 void Application::setOpener(Opener opener) {
     state().opener = std::move(opener);
 }
+bool Application::startSystemOpener(const std::string& address) {
+    return state().spawnOpener(address);
+}
 void Application::finishOpeners() {
     state().reap(true);
 }
@@ -208,7 +212,12 @@ bool Application::quitRequested() {
 }
 
 void Application::vibrate() {
-    ++state().vibrations;
+    ApplicationState& s = state();
+    ++s.vibrations;
+    if (s.vibrator) s.vibrator();
+}
+void Application::setVibrator(std::function<void()> vibrator) {
+    state().vibrator = std::move(vibrator);
 }
 int Application::vibrationCount() {
     return state().vibrations;

@@ -50,6 +50,10 @@ class Application {
     /// Replaces how accepted addresses are opened (a back end's own); empty restores the
     /// default for the platform kind.
     static void setOpener(Opener opener);
+    /// Hands an address to the desktop's opener as one argument, with no shell between; the
+    /// process is collected at a later frame. False (with one engine error) when it could not
+    /// be started. Desktop back ends use it; it does not check the address.
+    static bool startSystemOpener(const std::string& address);
     /// Waits for opener processes started so far to end and reports failed ones (tests,
     /// shutdown); normally they are collected at the start of later frames.
     static void finishOpeners();
@@ -59,8 +63,10 @@ class Application {
     /// Whether quit() has been called; the run loop ends when it has.
     static bool quitRequested();
 
-    /// Makes the device vibrate once (counted headless).
+    /// Makes the device vibrate once (counted on every platform).
     static void vibrate();
+    /// Replaces what vibrate() does besides counting (a back end's motor); empty: nothing.
+    static void setVibrator(std::function<void()> vibrator);
     /// How many times vibrate() has been called.
     static int vibrationCount();
 };

@@ -10,17 +10,32 @@ bool parseLong(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
+
+bool parseSize(const std::string& s, int& width, int& height) {
+    auto x = s.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseLong(s.substr(0, x), w) || !parseLong(s.substr(x + 1), h) ||
+        w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 } // namespace
 
 std::string usageText() {
     return "usage: bikefactory [options]\n"
            "  --headless            run without a window or audio device\n"
+           "  --window WxH          window size (default 1280x720)\n"
+           "  --fullscreen          fill the screen\n"
            "  --scene NAME          start in scene NAME (content/NAME.scene.json)\n"
-           "  --frames N            stop after N frames (headless)\n"
+           "  --frames N            stop after N frames\n"
+           "  --screenshot FILE     write frame N (--frames N) as a PNG and stop\n"
            "  --prefs PATH|memory   preferences file, or an in-memory store\n"
-           "  --scenario FILE       run a scenario script headless and report\n"
-           "  --screen WxH          screen size for scenarios (default 1920x1080)\n"
-           "  --record FILE         write the player's inputs as a scenario (desktop)\n"
+           "  --record FILE         write the session's inputs as a scenario script\n"
+           "  --scenario FILE       play a scenario script and report (headless unless\n"
+           "                        --window or --fullscreen is given)\n"
+           "  --screen WxH          screen size of a headless scenario (default 1920x1080)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -72,19 +87,41 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--screen") {
             const std::string* v = value("a size WxH");
             if (!v) return std::nullopt;
-            auto x = v->find('x');
-            long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v->substr(0, x), w) ||
-                !parseLong(v->substr(x + 1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+            if (!parseSize(*v, cl.screenWidth, cl.screenHeight)) {
                 error = "--screen: \"" + *v + "\" is not a size like 1920x1080";
                 return std::nullopt;
             }
-            cl.screenWidth = static_cast<int>(w);
-            cl.screenHeight = static_cast<int>(h);
+        } else if (a == "--window") {
+            const std::string* v = value("a size WxH");
+            if (!v) return std::nullopt;
+            if (!parseSize(*v, cl.windowWidth, cl.windowHeight)) {
+                error = "--window: \"" + *v + "\" is not a size like 1280x720";
+                return std::nullopt;
+            }
+            cl.windowGiven = true;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+            cl.windowGiven = true;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file to write");
+            if (!v) return std::nullopt;
+            cl.screenshot = *v;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (!cl.screenshot.empty() && !cl.frames) {
+        error = "--screenshot needs --frames N: the frame to write";
+        return std::nullopt;
+    }
+    if (cl.headless && cl.windowGiven) {
+        error = "--headless cannot be used with --window or --fullscreen";
+        return std::nullopt;
+    }
+    if (!cl.record.empty() && !cl.scenario.empty()) {
+        error = "--record cannot be used with --scenario: a script's inputs are already written";
+        return std::nullopt;
     }
     return cl;
 }

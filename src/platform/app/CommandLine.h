@@ -14,10 +14,15 @@ struct CommandLine {
     std::optional<long> frames; // headless frame count
     std::string prefs;          // "", "memory" or a path
     bool prefsGiven = false;
-    std::string scenario; // script to run headless
-    std::string record;   // file to record inputs into
-    int screenWidth = 1920;
+    std::string scenario;   // script to run
+    std::string record;     // file to record inputs into
+    std::string screenshot; // PNG to write frame `frames` into
+    int screenWidth = 1920; // scenario screen size when headless
     int screenHeight = 1080;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool windowGiven = false; // --window or --fullscreen was asked for
+    bool fullscreen = false;
 };
 
 /// Parses argv. On a bad option or value, returns nothing and sets `error` to one line.

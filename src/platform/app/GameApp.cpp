@@ -1,9 +1,15 @@
 #include "platform/app/GameApp.h"
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/app/Application.h"
+#include "platform/app/HeadlessBackend.h"
+#include "platform/app/RunLoop.h"
+#include "platform/app/WindowBackend.h"
+#include "platform/app/scenario/ScenarioWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/OpenPreferences.h"
@@ -20,31 +26,81 @@ std::size_t countComponents(const World& w) {
         n += o->components().size();
     return n;
 }
+
+/// The window when one can be had, else the headless back end and one line saying why.
+std::unique_ptr<AppBackend> chooseBackend(const CommandLine& cl, std::string& whyHeadless) {
+    if (cl.headless) {
+        whyHeadless = "--headless";
+        return std::make_unique<HeadlessBackend>(PixelSize{cl.screenWidth, cl.screenHeight});
+    }
+    WindowOptions options;
+    options.size = {cl.windowWidth, cl.windowHeight};
+    options.fullscreen = cl.fullscreen;
+    if (auto window = openWindowBackend(options, whyHeadless)) return window;
+    return std::make_unique<HeadlessBackend>(PixelSize{cl.screenWidth, cl.screenHeight});
+}
 } // namespace
 
 int runGame(const CommandLine& cl, const std::string& startScene) {
     World world;
     world.setPrefs(openPreferences(cl.prefs));
-    if (!cl.headless) {
-        engineInfo("no desktop back end in this build; running headless");
-    }
-    const std::string scene = cl.scene.empty() ? startScene : cl.scene;
-    if (!world.scenes().loadNow(scene)) {
-        std::fprintf(stderr, "bikefactory: %s\n", world.scenes().lastError().c_str());
+    std::string whyHeadless;
+    std::unique_ptr<AppBackend> backend = chooseBackend(cl, whyHeadless);
+    const bool windowed = backend->hasWindow();
+    if (!windowed && !cl.headless) engineInfo(whyHeadless + ": running headless");
+    if (!windowed && !cl.screenshot.empty()) {
+        std::fprintf(stderr, "bikefactory: --screenshot needs a window: %s\n", whyHeadless.c_str());
         return 1;
     }
-    std::printf("loaded scene \"%s\": %zu objects, %zu components\n", scene.c_str(),
-                world.allObjects().size(), countComponents(world));
-    const long limit = cl.frames.value_or(kDefaultHeadlessFrames);
-    long frames = 0;
-    while (frames < limit && !Application::quitRequested()) {
-        world.frame(1.0 / 60.0);
-        ++frames;
+
+    RunOptions options;
+    options.scene = cl.scene.empty() ? startScene : cl.scene;
+    options.screenshot = cl.screenshot;
+    if (cl.frames) options.frames = *cl.frames;
+    if (!windowed && !cl.frames && cl.record.empty()) options.frames = kDefaultHeadlessFrames;
+    // A picture of frame N should not depend on how fast the machine drew frames 1 to N-1,
+    // and a recording replays at 1/60 s a frame.
+    options.fixedStep = !windowed || !cl.screenshot.empty() || !cl.record.empty();
+    options.paced = windowed && cl.screenshot.empty();
+
+    std::ofstream recordFile;
+    std::unique_ptr<scenario::ScenarioWriter> recorder;
+    if (!cl.record.empty()) {
+        recordFile.open(cl.record, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "bikefactory: --record: cannot write %s\n", cl.record.c_str());
+            return 1;
+        }
+        scenario::ScriptPlaces places;
+        places.contentDir = world.scenes().contentDir();
+        recorder = std::make_unique<scenario::ScenarioWriter>(recordFile, places);
+        recorder->comment("bikefactory " BF_VERSION " recording; play it back with: bikefactory "
+                          "--scenario FILE" +
+                          std::string(cl.prefsGiven ? " --prefs " + cl.prefs : ""));
+        const PixelSize size = backend->windowSize();
+        recorder->screen(size.width, size.height);
+        options.recorder = recorder.get();
     }
-    if (Application::quitRequested()) std::printf("the game asked to quit\n");
-    std::printf("ran %ld frames: %.2f s real, %.2f s game time; scene \"%s\", %zu objects\n",
-                frames, world.time().realTime, world.time().gameTime,
-                world.scenes().activeScene().c_str(), world.allObjects().size());
+
+    RunResult result;
+    {
+        RunLoop loop(world, *backend);
+        result = loop.run(options);
+    }
+    if (recorder) {
+        recorder->expectScene(world.scenes().activeScene());
+        recorder->finish();
+    }
+    if (result.status != 0) {
+        std::fprintf(stderr, "bikefactory: %s\n", result.error.c_str());
+        return result.status;
+    }
+    if (result.quit) std::printf("the game asked to quit\n");
+    std::printf("ran %lld frames: %.2f s real, %.2f s game time; scene \"%s\", %zu objects, %zu "
+                "components\n",
+                result.frames, world.time().realTime, world.time().gameTime,
+                world.scenes().activeScene().c_str(), world.allObjects().size(),
+                countComponents(world));
     return 0;
 }
 

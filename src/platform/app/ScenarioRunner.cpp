@@ -5,10 +5,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/AppBackend.h"
+#include "platform/app/WindowBackend.h"
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioScript.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/OpenPreferences.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneManager.h"
 
@@ -21,6 +25,11 @@ int runScenarioText(const std::string& text, const std::string& file,
     if (!options.contentDir.empty()) world.scenes().setContentDir(options.contentDir);
     Screen::setSize(options.screenWidth, options.screenHeight);
     if (options.logSink) world.log().addSink(options.logSink);
+    if (options.window) {
+        const PixelSize size = options.window->windowSize();
+        Screen::setSize(size.width, size.height);
+        world.service<RenderWorld>().setBackend(options.window->makeRenderer());
+    }
 
     scenario::ScriptPlaces places;
     places.contentDir = world.scenes().contentDir();
@@ -35,7 +44,12 @@ int runScenarioText(const std::string& text, const std::string& file,
         return scenario::kMalformed;
     }
     scenario::ScenarioPlayer player(world, script, out, err);
-    return player.run();
+    player.setWindow(options.window);
+    const int status = player.run();
+    // The drawing back end lives in the window's context; it goes while the window is there.
+    world.service<RenderWorld>().setBackend(nullptr);
+    if (options.logSink) world.log().removeSink(options.logSink);
+    return status;
 }
 
 int runScenario(const CommandLine& cl) {
@@ -56,6 +70,17 @@ int runScenario(const CommandLine& cl) {
     if (cl.prefsGiven) options.prefs = cl.prefs;
     options.screenWidth = cl.screenWidth;
     options.screenHeight = cl.screenHeight;
+    std::unique_ptr<AppBackend> window;
+    if (cl.windowGiven) {
+        WindowOptions wo;
+        wo.size = {cl.windowWidth, cl.windowHeight};
+        wo.fullscreen = cl.fullscreen;
+        wo.sound = false;
+        std::string whyNot;
+        window = openWindowBackend(wo, whyNot);
+        if (!window) engineInfo(whyNot + ": running headless");
+        options.window = window.get();
+    }
     return runScenarioText(text.str(), cl.scenario, options, std::cout, std::cerr);
 }
 

@@ -6,6 +6,7 @@
 
 namespace bf {
 
+class AppBackend;
 class LogSink;
 
 /// How a scenario run is set up.
@@ -13,12 +14,13 @@ struct ScenarioOptions {
     std::string prefs = "memory"; // "memory" or a preferences file path
     int screenWidth = 1920;
     int screenHeight = 1080;
-    std::string contentDir;     // empty: the game's content folder
-    LogSink* logSink = nullptr; // also receives the run's log lines (tests, tools)
+    std::string contentDir;       // empty: the game's content folder
+    LogSink* logSink = nullptr;   // also receives the run's log lines (tests, tools)
+    AppBackend* window = nullptr; // shows the frames; the screen then takes its size
 };
 
-/// Runs a scenario script headless; returns the process exit status (0 all held, 1 an
-/// expectation failed, 2 the script is malformed).
+/// Runs a scenario script, headless unless the command line asks for a window; returns the
+/// process exit status (0 all held, 1 an expectation failed, 2 the script is malformed).
 int runScenario(const CommandLine& cl);
 
 /// Runs the script text in a fresh world. Failed expectations and the summary line go to

@@ -53,7 +53,9 @@ TEST(ScenarioScript, TableHoldsEveryCommandOnceUnderItsName) {
                                             "expect-anim-bool",
                                             "expect-scene",
                                             "expect-timescale",
-                                            "expect-volume"};
+                                            "expect-volume",
+                                            "screen",
+                                            "screenshot"};
     std::set<std::string> seen;
     std::set<int> ids;
     for (const CommandSpec& c : commands()) {

@@ -29,6 +29,7 @@ constexpr W kTextCount[] = {W::Text, W::Count};
 constexpr W kTwoTargets[] = {W::Target, W::Target};
 constexpr W kAnimBool[] = {W::Target, W::AnimParam, W::Bool};
 constexpr W kNumber[] = {W::Number};
+constexpr W kSize[] = {W::Count, W::Count};
 
 using C = CommandId;
 // clang-format off
@@ -70,6 +71,8 @@ const CommandSpec kCommands[] = {
     {C::ExpectScene,       "expect-scene",        kScene,       0, "NAME", false, true},
     {C::ExpectTimescale,   "expect-timescale",    kNumber,      0, "V", false, true},
     {C::ExpectVolume,      "expect-volume",       kNumber,      0, "V", false, true},
+    {C::Screen,            "screen",              kSize,        0, "W H", true},
+    {C::Screenshot,        "screenshot",          kText,        0, "FILE"},
 };
 // clang-format on
 } // namespace

@@ -45,6 +45,8 @@ enum class CommandId {
     ExpectScene,
     ExpectTimescale,
     ExpectVolume,
+    Screen,
+    Screenshot,
 };
 
 /// What one word of a command must be.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/app/AppBackend.h"
 #include "platform/app/scenario/ScenarioValues.h"
 #include "platform/app/scenario/ScenarioWords.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,7 @@ int ScenarioPlayer::run() {
 void ScenarioPlayer::runFrames(long long n) {
     for (long long i = 0; i < n; ++i) {
         world_.frame(kFrameSeconds);
+        if (window_) window_->present();
     }
 }
 
@@ -212,6 +214,10 @@ bool ScenarioPlayer::runLine(const ScriptLine& line) {
     }
     case CommandId::ExpectVolume:
         return expectVolume(line);
+    case CommandId::Screen:
+        return screen(line);
+    case CommandId::Screenshot:
+        return screenshot(line);
     }
     return stop(line, "command not handled");
 }

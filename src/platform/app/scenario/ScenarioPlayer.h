@@ -12,8 +12,9 @@
 #include "platform/app/scenario/TargetResolver.h"
 
 namespace bf {
+class AppBackend;
 class World;
-}
+} // namespace bf
 
 namespace bf::scenario {
 
@@ -30,6 +31,10 @@ class ScenarioPlayer {
     ~ScenarioPlayer();
     ScenarioPlayer(const ScenarioPlayer&) = delete;
     ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
+    /// Shows every frame in the back end's window, where "screenshot" lines read it from.
+    /// Without one (the default) the run is headless and screenshots are skipped.
+    void setWindow(AppBackend* backend) { window_ = backend; }
 
     /// Runs the script to its end, or to the first line that cannot be carried out.
     int run();
@@ -73,8 +78,11 @@ class ScenarioPlayer {
     bool ads(const ScriptLine& line);
     bool expectAnimBool(const ScriptLine& line);
     bool expectVolume(const ScriptLine& line);
+    bool screen(const ScriptLine& line);
+    bool screenshot(const ScriptLine& line);
 
     World& world_;
+    AppBackend* window_ = nullptr;
     const Script& script_;
     std::ostream& out_;
     std::ostream& err_;

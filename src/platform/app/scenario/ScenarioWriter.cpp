@@ -46,6 +46,18 @@ bool ScenarioWriter::key(Key key, bool down) {
     return command(down ? CommandId::KeyDown : CommandId::KeyUp, {std::string(keyName(key))});
 }
 
+void ScenarioWriter::scene(const std::string& name) {
+    command(CommandId::Scene, {name});
+}
+
+void ScenarioWriter::screen(int width, int height) {
+    command(CommandId::Screen, {formatNumber(width), formatNumber(height)});
+}
+
+void ScenarioWriter::expectScene(const std::string& name) {
+    if (!name.empty()) command(CommandId::ExpectScene, {name});
+}
+
 void ScenarioWriter::axis(std::string_view name, float value) {
     command(CommandId::Axis, {std::string(name), formatNumber(value)});
 }

@@ -29,8 +29,14 @@ class ScenarioWriter {
     void pointer(PointerPhase phase, Vec2 point);
     /// A key went down or up; keys scripts cannot name are left out (false).
     bool key(Key key, bool down);
+    /// The run starts in a scene (the load and the scene's first frame are the line's own).
+    void scene(const std::string& name);
+    /// The screen took a size in pixels.
+    void screen(int width, int height);
     /// The on-screen joystick axis was held at a value.
     void axis(std::string_view name, float value);
+    /// An expectation that the run is in this scene (a recording's last line).
+    void expectScene(const std::string& name);
     /// One frame ended.
     void frame() { ++frames_; }
     /// Writes the frames not yet written; call before closing the file.
