@@ -19,6 +19,31 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(cl->screenHeight, 720);
 }
 
+TEST(CommandLineTest, WindowScreenshotAndRecordOptions) {
+    std::string error;
+    auto cl =
+        parseCommandLine({"--window", "800x600", "--screenshot", "a.png", "--frames", "5"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->windowWidth, 800);
+    EXPECT_EQ(cl->windowHeight, 600);
+    EXPECT_TRUE(cl->windowGiven);
+    EXPECT_FALSE(cl->fullscreen);
+    EXPECT_EQ(cl->screenshot, "a.png");
+
+    cl = parseCommandLine({"--fullscreen", "--record", "play.scenario"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->fullscreen);
+    EXPECT_TRUE(cl->windowGiven);
+    EXPECT_EQ(cl->record, "play.scenario");
+
+    cl = parseCommandLine({}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->windowWidth, 1280);
+    EXPECT_EQ(cl->windowHeight, 720);
+    EXPECT_FALSE(cl->windowGiven);
+    EXPECT_NE(usageText().find("--record FILE"), std::string::npos);
+}
+
 TEST(CommandLineTest, BadInputGetsOneLine) {
     struct Case {
         std::vector<std::string> args;
@@ -32,6 +57,10 @@ TEST(CommandLineTest, BadInputGetsOneLine) {
         {{"--scene", "--headless"}, "--scene needs a scene name"},
         {{"--screen", "big"}, "--screen: \"big\" is not a size"},
         {{"--prefs"}, "--prefs needs a path"},
+        {{"--window", "0x720"}, "--window: \"0x720\" is not a size"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--headless", "--window", "640x480"}, "--headless cannot be used with --window"},
+        {{"--record", "a", "--scenario", "b"}, "--record cannot be used with --scenario"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -30,7 +30,9 @@ void keepGlfwError(int, const char* description) {
     lastGlfwError() = description ? description : "unknown error";
 }
 
-Key keyOf(int glfwKey) {
+} // namespace
+
+Key DesktopBackend::keyFromGlfw(int glfwKey) {
     if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (glfwKey - GLFW_KEY_A));
     if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9) return digitKey(glfwKey - GLFW_KEY_0);
@@ -72,6 +74,8 @@ Key keyOf(int glfwKey) {
         return Key::None;
     }
 }
+
+namespace {
 
 bool haveDisplay(std::string& whyNot) {
     const char* x11 = std::getenv("DISPLAY");
@@ -228,19 +232,26 @@ bool DesktopBackend::openUrl(const std::string& address) {
     return Application::startSystemOpener(address);
 }
 
+Vec2 DesktopBackend::cursorToScreen(double x, double y, PixelSize window, PixelSize drawable) {
+    const double sx = window.width > 0 ? static_cast<double>(drawable.width) / window.width : 1.0;
+    const double sy =
+        window.height > 0 ? static_cast<double>(drawable.height) / window.height : 1.0;
+    // Whole pixels, the corner of the pixel under the cursor: a pointer cannot be placed
+    // finer, and recordings then hold short, exact values.
+    const double px = std::clamp(std::floor(x * sx), 0.0, std::max(0.0, drawable.width - 1.0));
+    const double py = std::clamp(std::floor(y * sy), 0.0, std::max(0.0, drawable.height - 1.0));
+    return {static_cast<float>(px), static_cast<float>(drawable.height - 1 - py)};
+}
+
 Vec2 DesktopBackend::toScreen(double x, double y) const {
-    int width = 0, height = 0;
-    glfwGetWindowSize(window_, &width, &height);
-    const double sx = width > 0 ? static_cast<double>(size_.width) / width : 1.0;
-    const double sy = height > 0 ? static_cast<double>(size_.height) / height : 1.0;
-    // Whole pixels: a pointer cannot be placed finer, and recordings keep exact values.
-    return {static_cast<float>(std::floor(x * sx)),
-            static_cast<float>(size_.height - 1 - std::floor(y * sy))};
+    PixelSize window;
+    glfwGetWindowSize(window_, &window.width, &window.height);
+    return cursorToScreen(x, y, window, size_);
 }
 
 void DesktopBackend::onKey(int key, int action) {
     if (!events_ || action == GLFW_REPEAT) return;
-    const Key k = keyOf(key);
+    const Key k = keyFromGlfw(key);
     if (k != Key::None) events_->key(k, action == GLFW_PRESS);
 }
 

@@ -35,6 +35,12 @@ class DesktopBackend final : public AppBackend {
     /// Samples per pixel of the window's frames (1 when multisampling was not available).
     int samples() const { return samples_; }
 
+    /// The engine's key for a GLFW key code; Key::None for keys the game has no name for.
+    static Key keyFromGlfw(int glfwKey);
+    /// A cursor position in window units (from the top-left) as a screen point in drawable
+    /// pixels from the bottom-left, in whole pixels.
+    static Vec2 cursorToScreen(double x, double y, PixelSize window, PixelSize drawable);
+
   private:
     explicit DesktopBackend(GLFWwindow* window, const WindowOptions& options);
     static DesktopBackend& of(GLFWwindow* window);

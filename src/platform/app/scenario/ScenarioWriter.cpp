@@ -1,8 +1,22 @@
 #include "platform/app/scenario/ScenarioWriter.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "platform/app/scenario/ScenarioWords.h"
 
 namespace bf::scenario {
+
+namespace {
+/// A float written so that reading it back gives the same float: a replay must put the
+/// pointer where the player had it, to the last bit.
+std::string exactNumber(float v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e7f) return formatNumber(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+} // namespace
 
 ScenarioWriter::ScenarioWriter(std::ostream& out, ScriptPlaces places)
     : out_(out), places_(std::move(places)) {}
@@ -39,7 +53,7 @@ void ScenarioWriter::pointer(PointerPhase phase, Vec2 point) {
     CommandId id = phase == PointerPhase::Down ? CommandId::PointerDown
                    : phase == PointerPhase::Up ? CommandId::PointerUp
                                                : CommandId::PointerMove;
-    command(id, {formatNumber(point.x), formatNumber(point.y)});
+    command(id, {exactNumber(point.x), exactNumber(point.y)});
 }
 
 bool ScenarioWriter::key(Key key, bool down) {
@@ -59,7 +73,7 @@ void ScenarioWriter::expectScene(const std::string& name) {
 }
 
 void ScenarioWriter::axis(std::string_view name, float value) {
-    command(CommandId::Axis, {std::string(name), formatNumber(value)});
+    command(CommandId::Axis, {std::string(name), exactNumber(value)});
 }
 
 void ScenarioWriter::finish() {

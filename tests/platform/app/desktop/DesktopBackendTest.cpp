@@ -1,0 +1,162 @@
+// The desktop window. The test command runs these under a virtual display (Xvfb) with
+// Mesa's software renderer; without any display the window cases are skipped.
+#include <GLFW/glfw3.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/GameApp.h"
+#include "platform/app/ScenarioRunner.h"
+#include "platform/app/desktop/DesktopBackend.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Screen.h"
+#include "support/TestDirs.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace bf::test {
+namespace {
+
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+#define NEED_DISPLAY()                                                                             \
+    if (!haveDisplay()) GTEST_SKIP() << "no display; the test command runs this under Xvfb"
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+Png readPng(const std::string& path) {
+    Png png;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
+    EXPECT_TRUE(data) << path;
+    if (data) png.rgba.assign(data, data + std::size_t(png.width) * png.height * 4);
+    stbi_image_free(data);
+    return png;
+}
+
+CommandLine parse(const std::vector<std::string>& args) {
+    std::string error;
+    auto cl = parseCommandLine(args, error);
+    EXPECT_TRUE(cl) << error;
+    return cl.value_or(CommandLine{});
+}
+
+TEST(DesktopBackend, KeysTheGameNamesAreMappedAndOthersAreNot) {
+    struct Case {
+        int glfw;
+        Key key;
+    };
+    const Case cases[] = {
+        {GLFW_KEY_A, Key::A},
+        {GLFW_KEY_W, Key::W},
+        {GLFW_KEY_Z, Key::Z},
+        {GLFW_KEY_0, Key::Digit0},
+        {GLFW_KEY_9, Key::Digit9},
+        {GLFW_KEY_ESCAPE, Key::Escape},
+        {GLFW_KEY_SPACE, Key::Space},
+        {GLFW_KEY_LEFT, Key::Left},
+        {GLFW_KEY_RIGHT, Key::Right},
+        {GLFW_KEY_UP, Key::Up},
+        {GLFW_KEY_DOWN, Key::Down},
+        {GLFW_KEY_ENTER, Key::Return},
+        {GLFW_KEY_LEFT_SHIFT, Key::LeftShift},
+        {GLFW_KEY_F1, Key::None},
+        {GLFW_KEY_UNKNOWN, Key::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopBackend::keyFromGlfw(c.glfw), c.key) << c.glfw;
+}
+
+TEST(DesktopBackend, CursorPositionsBecomeWholeScreenPixelsFromTheBottomLeft) {
+    struct Case {
+        double x, y;
+        PixelSize window, drawable;
+        Vec2 screen;
+    };
+    const Case cases[] = {
+        {0, 0, {1280, 720}, {1280, 720}, {0, 719}},           // top-left pixel
+        {1279.6, 719.9, {1280, 720}, {1280, 720}, {1279, 0}}, // bottom-right pixel
+        {640.5, 360, {1280, 720}, {1280, 720}, {640, 359}},
+        {100, 50, {640, 360}, {1280, 720}, {200, 619}}, // a screen of two pixels a unit
+        {-30, 900, {1280, 720}, {1280, 720}, {0, 0}},   // dragged past the edges
+    };
+    for (const Case& c : cases) {
+        const Vec2 p = DesktopBackend::cursorToScreen(c.x, c.y, c.window, c.drawable);
+        EXPECT_EQ(p.x, c.screen.x) << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.screen.y) << c.x << "," << c.y;
+    }
+}
+
+TEST(DesktopBackend, AWindowShowsTheCameraBackgroundAndReadsItBack) {
+    NEED_DISPLAY();
+    WindowOptions options;
+    options.size = {320, 200};
+    options.sound = false;
+    std::string whyNot;
+    auto window = DesktopBackend::open(options, whyNot);
+    ASSERT_TRUE(window) << whyNot;
+    EXPECT_EQ(window->windowSize(), (PixelSize{320, 200}));
+    World world;
+    world.service<RenderWorld>().setBackend(window->makeRenderer());
+    auto& camera = world.createObject("Main Camera").addComponent<Camera>();
+    camera.backgroundColor = {1, 0.5f, 0, 1};
+    world.frame();
+    FrameImage image;
+    std::string error;
+    ASSERT_TRUE(window->readFrame(image, error)) << error;
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    const std::uint8_t* centre = &image.rgba[(100 * 320 + 160) * 4];
+    EXPECT_NEAR(centre[0], 255, 2);
+    EXPECT_NEAR(centre[1], 128, 2);
+    EXPECT_NEAR(centre[2], 0, 2);
+    window->present();
+    world.service<RenderWorld>().setBackend(nullptr);
+}
+
+TEST(DesktopBackend, ScreenshotOfAFrameFromTheCommandLine) {
+    NEED_DISPLAY();
+    const std::string file = uniqueTempDir() + "shot.png";
+    EXPECT_EQ(runGame(parse({"--window", "320x180", "--prefs", "memory", "--scene", "GamePlay",
+                             "--frames", "3", "--screenshot", file})),
+              0);
+    const Png png = readPng(file);
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 180);
+}
+
+TEST(DesktopBackend, ScenarioScreenshotLinesWriteInAWindowAndAreSkippedHeadless) {
+    NEED_DISPLAY();
+    const std::string dir = uniqueTempDir();
+    const std::string script = dir + "shots.scenario";
+    std::ofstream(script) << "scene GamePlay\nscreenshot " << dir << "menu.png\n";
+    EXPECT_EQ(runScenario(parse({"--scenario", script})), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "menu.png"));
+    EXPECT_EQ(runScenario(parse({"--scenario", script, "--window", "256x144"})), 0);
+    const Png png = readPng(dir + "menu.png");
+    EXPECT_EQ(png.width, 256);
+    EXPECT_EQ(png.height, 144);
+}
+
+} // namespace
+} // namespace bf::test
