@@ -13,8 +13,8 @@
 #include "platform/input/InputService.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/SceneManager.h"
 
 namespace bf {
 

@@ -15,13 +15,13 @@
 #include "platform/app/scenario/ScenarioScript.h"
 #include "platform/app/scenario/ScenarioWriter.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/prefs/MemoryPreferences.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/UiService.h"
 
 namespace bf::test {

@@ -15,7 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/ui/Screen.h"
+#include "platform/render/Screen.h"
 #include "support/TestDirs.h"
 
 #define STB_IMAGE_STATIC
