@@ -4,7 +4,6 @@
 #include <set>
 
 #include "platform/app/Application.h"
-#include "platform/app/PngWriter.h"
 #include "platform/app/scenario/ScenarioWriter.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
@@ -14,6 +13,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gl/PngFile.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf {
@@ -147,7 +147,8 @@ bool RunLoop::startScene(const RunOptions& options, RunResult& result) {
 bool RunLoop::saveScreenshot(const std::string& path, RunResult& result) {
     FrameImage image;
     std::string error;
-    if (!backend_.readFrame(image, error) || !PngWriter::write(path, image, error)) {
+    if (!backend_.readFrame(image, error) ||
+        !gl::writePng(path, {image.width, image.height, image.rgba}, error)) {
         result.status = 1;
         result.error = "screenshot: " + error;
         return false;

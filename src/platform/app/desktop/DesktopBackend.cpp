@@ -10,9 +10,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "platform/app/desktop/ClearRenderBackend.h"
 #include "platform/audio/openal/OpenAlAudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlRenderBackend.h"
 
 // GLFW reports errors through one process-wide callback; the last text is kept so that a
 // failed start can say why in one line.
@@ -77,6 +77,16 @@ Key DesktopBackend::keyFromGlfw(int glfwKey) {
 
 namespace {
 
+/// The world's handle on the window's drawing back end.
+class WindowRenderer final : public RenderBackend {
+  public:
+    explicit WindowRenderer(GlRenderBackend& gl) : gl_(gl) {}
+    void draw(const RenderFrame& frame) override { gl_.draw(frame); }
+
+  private:
+    GlRenderBackend& gl_;
+};
+
 bool haveDisplay(std::string& whyNot) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -85,13 +95,12 @@ bool haveDisplay(std::string& whyNot) {
     return false;
 }
 
-GLFWwindow* createWindow(const WindowOptions& options, int samples) {
+GLFWwindow* createWindow(const WindowOptions& options) {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, samples);
     GLFWmonitor* monitor = nullptr;
     int width = options.size.width;
     int height = options.size.height;
@@ -119,9 +128,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const WindowOptions& option
         whyNot = "no display (" + lastGlfwError() + ")";
         return nullptr;
     }
-    // Multisampling is a wish: a display without such frames still gets a window.
-    GLFWwindow* window = createWindow(options, 4);
-    if (!window) window = createWindow(options, 0);
+    GLFWwindow* window = createWindow(options);
     if (!window) {
         whyNot = "no OpenGL 3.3 core window (" + lastGlfwError() + ")";
         glfwTerminate();
@@ -136,10 +143,6 @@ DesktopBackend::DesktopBackend(GLFWwindow* window, const WindowOptions& options)
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(window_, this);
     glfwGetFramebufferSize(window_, &size_.width, &size_.height);
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    samples_ = samples > 1 ? samples : 1;
-    if (samples_ > 1) glEnable(GL_MULTISAMPLE);
     glfwSetKeyCallback(
         window_, [](GLFWwindow* w, int key, int, int action, int) { of(w).onKey(key, action); });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
@@ -154,11 +157,12 @@ DesktopBackend::DesktopBackend(GLFWwindow* window, const WindowOptions& options)
                                [](GLFWwindow* w, int focused) { of(w).onFocus(focused != 0); });
     glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { of(w).onClose(); });
     engineInfo("window " + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
-               ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-               std::to_string(samples_) + (samples_ == 1 ? " sample" : " samples") + " a pixel");
+               ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 }
 
 DesktopBackend::~DesktopBackend() {
+    glfwMakeContextCurrent(window_);
+    renderer_.reset();
     glfwDestroyWindow(window_);
     glfwTerminate();
 }
@@ -185,6 +189,12 @@ bool DesktopBackend::readFrame(FrameImage& out, std::string& error) {
     if (size_.width <= 0 || size_.height <= 0) {
         error = "the window has no drawable area (minimised?)";
         return false;
+    }
+    if (renderer_) {
+        out.width = renderer_->width();
+        out.height = renderer_->height();
+        out.rgba = renderer_->readPixels();
+        return true;
     }
     out.width = size_.width;
     out.height = size_.height;
@@ -217,7 +227,18 @@ void DesktopBackend::waitUntil(double seconds) {
 }
 
 std::unique_ptr<RenderBackend> DesktopBackend::makeRenderer() {
-    return std::make_unique<ClearRenderBackend>();
+    GlRenderOptions options;
+    options.samples = 4;
+    options.presentToWindow = true;
+    auto renderer = std::make_unique<GlRenderBackend>(size_.width, size_.height, options);
+    if (!renderer->ok()) {
+        engineError("the OpenGL back end cannot draw: " + renderer->error());
+        return nullptr;
+    }
+    engineInfo("drawing with " + std::to_string(renderer->samples()) +
+               (renderer->samples() == 1 ? " sample" : " samples") + " a pixel");
+    renderer_ = std::move(renderer);
+    return std::make_unique<WindowRenderer>(*renderer_);
 }
 
 std::unique_ptr<AudioBackend> DesktopBackend::makeAudio() {
@@ -268,6 +289,7 @@ void DesktopBackend::onCursor(double x, double y) {
 
 void DesktopBackend::onFramebufferSize(int width, int height) {
     size_ = {width, height};
+    if (renderer_ && width > 0 && height > 0) renderer_->resize(width, height);
     if (events_ && width > 0 && height > 0) events_->resized(size_);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop: a GLFW window with a GL 3.3 core context (4x multisampling where the display
-// offers it), its keyboard and mouse, the system's clock and address opener, and OpenAL for
-// sound. The mouse's left button is the primary pointer, so every touch control works by
-// mouse. Sizes and pointer positions are in drawable pixels, which differ from the window's
-// own units on high-density screens.
+// The desktop: a GLFW window with a GL 3.3 core context drawn by the OpenGL back end (which
+// multisamples 4x where the context allows), its keyboard and mouse, the system's clock and
+// address opener, and OpenAL for sound. The mouse's left button is the primary pointer, so every
+// touch control works by mouse. Sizes and pointer positions are in drawable pixels, which differ
+// from the window's own units on high-density screens.
 #include <memory>
 #include <string>
 
@@ -12,6 +12,8 @@
 struct GLFWwindow;
 
 namespace bf {
+
+class GlRenderBackend;
 
 class DesktopBackend final : public AppBackend {
   public:
@@ -31,9 +33,6 @@ class DesktopBackend final : public AppBackend {
     std::unique_ptr<AudioBackend> makeAudio() override;
     bool openUrl(const std::string& address) override;
     void vibrate() override {}
-
-    /// Samples per pixel of the window's frames (1 when multisampling was not available).
-    int samples() const { return samples_; }
 
     /// The engine's key for a GLFW key code; Key::None for keys the game has no name for.
     static Key keyFromGlfw(int glfwKey);
@@ -56,7 +55,9 @@ class DesktopBackend final : public AppBackend {
     WindowOptions options_;
     AppEvents* events_ = nullptr; // set while pollEvents runs
     PixelSize size_;
-    int samples_ = 1;
+    // Lives with the window, whose context its GL objects belong to; the world draws through
+    // a handle from makeRenderer(), which must go before the window does.
+    std::unique_ptr<GlRenderBackend> renderer_;
 };
 
 } // namespace bf

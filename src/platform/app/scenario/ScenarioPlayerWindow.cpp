@@ -2,13 +2,13 @@
 // the window's own events are taken and dropped; a screenshot draws the current state once
 // more and reads it back before it is shown, so it holds exactly the frame the line follows.
 #include "platform/app/AppBackend.h"
-#include "platform/app/PngWriter.h"
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioWords.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gl/PngFile.h"
 
 namespace bf::scenario {
 
@@ -33,7 +33,8 @@ bool ScenarioPlayer::screenshot(const ScriptLine& line) {
     world_.service<RenderWorld>().afterLateStep();
     FrameImage image;
     std::string error;
-    if (!window_->readFrame(image, error) || !PngWriter::write(file, image, error))
+    if (!window_->readFrame(image, error) ||
+        !gl::writePng(file, {image.width, image.height, image.rgba}, error))
         return stop(line, "screenshot: " + error);
     engineInfo("screenshot written to " + file);
     return true;
