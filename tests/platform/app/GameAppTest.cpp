@@ -29,7 +29,9 @@ CommandLine parse(const std::vector<std::string>& args) {
 TEST(GameApp, ARecordingFromTheCommandLinePlaysBackAsAScenario) {
     const std::string file = uniqueTempDir() + "session.scenario";
     EXPECT_EQ(
-        runGame(parse({"--headless", "--prefs", "memory", "--frames", "40", "--record", file})), 0);
+        runGame(parse({"--headless", "--prefs", "memory", "--frames", "40", "--record", file}),
+                "Splash"),
+        0);
     const std::string text = readText(file);
     EXPECT_NE(text.find("screen 1920 1080\nscene Splash\nframes 38\nexpect-scene "),
               std::string::npos)
@@ -41,11 +43,13 @@ TEST(GameApp, ScreenshotsAndRecordingsThatCannotBeMadeFail) {
     const std::string dir = uniqueTempDir();
     // Headless has no frame to read.
     EXPECT_EQ(runGame(parse({"--headless", "--prefs", "memory", "--frames", "3", "--screenshot",
-                             dir + "shot.png"})),
+                             dir + "shot.png"}),
+                      "Splash"),
               1);
     EXPECT_FALSE(std::filesystem::exists(dir + "shot.png"));
     EXPECT_EQ(runGame(parse({"--headless", "--prefs", "memory", "--frames", "3", "--record",
-                             dir + "no/such/folder/a.scenario"})),
+                             dir + "no/such/folder/a.scenario"}),
+                      "Splash"),
               1);
 }
 

@@ -138,7 +138,8 @@ TEST(DesktopBackend, ScreenshotOfAFrameFromTheCommandLine) {
     NEED_DISPLAY();
     const std::string file = uniqueTempDir() + "shot.png";
     EXPECT_EQ(runGame(parse({"--window", "320x180", "--prefs", "memory", "--scene", "GamePlay",
-                             "--frames", "3", "--screenshot", file})),
+                             "--frames", "3", "--screenshot", file}),
+                      "Splash"),
               0);
     const Png png = readPng(file);
     EXPECT_EQ(png.width, 320);
