@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
@@ -98,7 +99,10 @@ void RoutineScheduler::suspend(Routine::Handle h, int kind, double seconds) {
     std::uint32_t slot = h.promise().slot;
     const Slot& s = slots_[slot];
     Wake w{0, s.startSeq, frame_, slot, s.generation};
-    switch (static_cast<detail::WaitKind>(kind)) {
+    auto wait = static_cast<detail::WaitKind>(kind);
+    // A wait of no time ends in the next frame whatever the clock does: skip the timer queue.
+    if (wait != detail::WaitKind::NextFrame && !(seconds > 0)) wait = detail::WaitKind::NextFrame;
+    switch (wait) {
     case detail::WaitKind::Scaled:
         w.when = gameTime_ + seconds;
         scaled_.push(w);
@@ -144,7 +148,8 @@ std::size_t RoutineScheduler::sleeping() const {
 void RoutineScheduler::popDue(Queue& q, double now, std::int64_t frame, std::vector<Wake>& out) {
     // A tiny tolerance keeps sums of 1/60 from missing their frame by one.
     constexpr double kEpsilon = 1e-7;
-    std::vector<Wake> sameFrame;
+    std::vector<Wake>& sameFrame = sameFrame_;
+    sameFrame.clear();
     while (!q.empty() && q.top().when <= now + kEpsilon) {
         Wake w = q.top();
         q.pop();
@@ -163,18 +168,24 @@ void RoutineScheduler::resumeDue(double gameTime, double realTime, std::int64_t 
     gameTime_ = gameTime;
     realTime_ = realTime;
     frame_ = frame;
-    std::vector<Wake> due;
-    popDue(scaled_, gameTime, frame, due);
-    popDue(real_, realTime, frame, due);
-    std::vector<Wake> later;
+    popped_.clear();
+    popDue(scaled_, gameTime, frame, popped_);
+    popDue(real_, realTime, frame, popped_);
+    std::sort(popped_.begin(), popped_.end(), earlierStart);
+    nextDue_.clear();
+    later_.clear();
     for (const Wake& w : nextFrame_) {
         if (slots_[w.slot].generation != w.generation) continue;
-        (w.frame < frame ? due : later).push_back(w);
+        (w.frame < frame ? nextDue_ : later_).push_back(w);
     }
-    nextFrame_ = std::move(later);
-    std::sort(due.begin(), due.end(),
-              [](const Wake& a, const Wake& b) { return a.startSeq < b.startSeq; });
-    for (const Wake& w : due) {
+    std::swap(nextFrame_, later_);
+    // Routines resumed in start order wait again in that order: usually nothing to sort.
+    if (!std::is_sorted(nextDue_.begin(), nextDue_.end(), earlierStart))
+        std::sort(nextDue_.begin(), nextDue_.end(), earlierStart);
+    due_.clear();
+    std::merge(popped_.begin(), popped_.end(), nextDue_.begin(), nextDue_.end(),
+               std::back_inserter(due_), earlierStart);
+    for (const Wake& w : due_) {
         if (slots_[w.slot].generation != w.generation || !slots_[w.slot].used) continue;
         run(w.slot);
     }

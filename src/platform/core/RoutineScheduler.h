@@ -60,12 +60,15 @@ class RoutineScheduler {
     void release(std::uint32_t slot);
     void run(std::uint32_t slot);
     void popDue(Queue& q, double now, std::int64_t frame, std::vector<Wake>& out);
+    static bool earlierStart(const Wake& a, const Wake& b) { return a.startSeq < b.startSeq; }
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     Queue scaled_;
     Queue real_;
-    std::vector<Wake> nextFrame_;
+    std::vector<Wake> nextFrame_; // also waits of zero seconds: due in the next frame
+    // Scratch lists of resumeDue, kept so that a frame allocates nothing.
+    std::vector<Wake> popped_, nextDue_, later_, sameFrame_, due_;
     std::uint64_t seq_ = 0;
     double gameTime_ = 0;
     double realTime_ = 0;
