@@ -249,16 +249,17 @@ bool AudioGroup::check(const std::string& full, std::string& error) {
 }
 
 float AudioGroup::gain() const {
-    if (name.empty()) return 1.0f;
-    std::string error;
-    if (!check(name, error)) {
-        audio().reportOnce(error);
-        return 0.0f;
-    }
+    return name.empty() ? 1.0f : audio().groupGain(name);
+}
+
+bool AudioGroup::resolve(const std::string& full, const MixerState*& mixer, int& index,
+                         std::string& error) {
+    if (!check(full, error)) return false;
     std::string mixerName, group;
-    splitGroup(name, mixerName, group);
-    const MixerState* m = audio().mixer(mixerName);
-    return m->groupGain(m->findGroup(group));
+    splitGroup(full, mixerName, group);
+    mixer = audio().mixer(mixerName);
+    index = mixer->findGroup(group);
+    return true;
 }
 
 } // namespace bf

@@ -77,6 +77,9 @@ struct AudioGroup : AssetName {
     static bool check(const std::string& name, std::string& error);
     /// Linear gain of the group now; 1 when empty, 0 (with one engine error) when unknown.
     float gain() const;
+    /// The mixer and group index a full name stands for; false with the reason otherwise.
+    static bool resolve(const std::string& full, const MixerState*& mixer, int& index,
+                        std::string& error);
 };
 
 } // namespace bf

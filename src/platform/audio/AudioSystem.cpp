@@ -186,6 +186,19 @@ void AudioSystem::addClip(const std::string& name, ClipData data) {
     clips_[name] = std::move(e);
 }
 
+float AudioSystem::groupGain(const std::string& group) {
+    if (group.empty()) return 1.0f;
+    auto it = groups_.find(group);
+    if (it == groups_.end()) {
+        ResolvedGroup r;
+        std::string error;
+        if (!AudioGroup::resolve(group, r.mixer, r.index, error)) reportOnce(error);
+        it = groups_.emplace(group, r).first;
+    }
+    const ResolvedGroup& r = it->second;
+    return r.mixer ? r.mixer->groupGain(r.index) : 0.0f;
+}
+
 MixerState* AudioSystem::mixer(const std::string& name, std::string* error) {
     auto it = mixers_.find(name);
     if (it == mixers_.end()) {

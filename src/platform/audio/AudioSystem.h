@@ -47,6 +47,10 @@ class AudioSystem final : public Service {
     std::shared_ptr<const ClipData> clip(const std::string& name, std::string* error = nullptr);
     /// A mixer from content/audio/NAME.mixer.json, loaded once; null as for clip().
     MixerState* mixer(const std::string& name, std::string* error = nullptr);
+    /// Linear gain of a "MIXER/GROUP" group now: 1 when empty, 0 (with one engine error) when
+    /// the mixer or group is unknown. The name is resolved once, so a frame's calls neither
+    /// split strings nor allocate.
+    float groupGain(const std::string& group);
     /// Adds a clip made in code under a name (tests, generated sounds).
     void addClip(const std::string& name, ClipData data);
 
@@ -70,7 +74,12 @@ class AudioSystem final : public Service {
     NullAudioBackend* null_ = nullptr;
     float listenerVolume_ = 1;
     std::int64_t lastUpdatedFrame_ = 0;
+    struct ResolvedGroup {
+        const MixerState* mixer = nullptr; // null when the name does not resolve
+        int index = -1;
+    };
     std::map<std::string, Entry<const ClipData>, std::less<>> clips_;
+    std::map<std::string, ResolvedGroup, std::less<>> groups_;
     std::map<std::string, Entry<MixerState>, std::less<>> mixers_;
     std::vector<AudioSource*> sources_;
     std::set<std::string, std::less<>> reported_;
