@@ -31,9 +31,13 @@ World::World() {
 World::~World() {
     World* keep = gCurrentWorld;
     makeCurrent();
+    tearingDown_ = true; // roots go in order without each one being searched for
     for (SceneObject* obj : std::vector<SceneObject*>(roots_))
         destroyNow(*obj);
+    roots_.clear();
     freeGraveyard();
+    snapshot_ = std::make_shared<const ServiceList>();
+    bySlot_.clear();
     services_.clear();
     gCurrentWorld = (keep == this) ? previous_ : keep;
 }
@@ -57,24 +61,27 @@ void World::setPrefs(std::unique_ptr<Preferences> prefs) {
     prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPreferences>();
 }
 
-void World::addService(std::type_index type, std::unique_ptr<Service> service) {
-    int order = service->order();
-    auto pos = std::find_if(services_.begin(), services_.end(),
-                            [&](const ServiceEntry& e) { return e.service->order() > order; });
-    services_.insert(pos, ServiceEntry{type, std::move(service)});
+std::size_t World::newServiceSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
 
-// A hook may create a service; it joins the next phase, so each phase walks a snapshot.
-std::vector<Service*> World::serviceSnapshot() const {
-    std::vector<Service*> out;
-    out.reserve(services_.size());
-    for (const ServiceEntry& e : services_)
-        out.push_back(e.service.get());
-    return out;
+void World::addService(std::size_t slot, std::unique_ptr<Service> service) {
+    if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = service.get();
+    auto sorted = std::make_shared<ServiceList>(*snapshot_);
+    const int order = service->order();
+    auto pos = std::find_if(sorted->begin(), sorted->end(),
+                            [&](const Service* e) { return e->order() > order; });
+    const auto at = pos - sorted->begin();
+    sorted->insert(pos, service.get());
+    services_.insert(services_.begin() + at, std::move(service)); // kept in the same order
+    snapshot_ = std::move(sorted);
 }
 
 void World::eachService(void (Service::*hook)()) {
-    for (Service* sv : serviceSnapshot())
+    const std::shared_ptr<const ServiceList> list = snapshot_;
+    for (Service* sv : *list)
         (sv->*hook)();
 }
 
@@ -248,13 +255,14 @@ void World::destroyNow(SceneObject& obj) {
             c->stopAllRoutines(); // anything onDestroy started
         }
     }
+    const std::shared_ptr<const ServiceList> services = snapshot_;
     for (SceneObject* o : tree) {
-        for (Service* sv : serviceSnapshot())
+        for (Service* sv : *services)
             sv->objectDestroyed(*o);
     }
     if (obj.parent()) {
         obj.transform_.link(nullptr);
-    } else {
+    } else if (!tearingDown_) {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
     }
     for (SceneObject* o : tree) {

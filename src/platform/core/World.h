@@ -18,7 +18,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -98,14 +97,13 @@ class World {
         else
             owned = std::make_unique<S>();
         S& ref = *owned;
-        addService(std::type_index(typeid(S)), std::move(owned));
+        addService(serviceSlot<S>(), std::move(owned));
         return ref;
     }
+    /// The world's service of type S, or null when none was made yet. Constant time.
     template <class S> S* findService() const {
-        for (const auto& e : services_) {
-            if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.service.get());
-        }
-        return nullptr;
+        const std::size_t slot = serviceSlot<S>();
+        return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
     }
     Preferences& prefs() { return *prefs_; }
     void setPrefs(std::unique_ptr<Preferences> prefs);
@@ -132,13 +130,16 @@ class World {
         std::vector<Component*> listed; // null where one was removed this frame
         std::size_t holes = 0;
     };
-    struct ServiceEntry {
-        std::type_index type;
-        std::unique_ptr<Service> service;
-    };
+    using ServiceList = std::vector<Service*>;
+    // A small number per service type, the same in every world, given on first use.
+    static std::size_t newServiceSlot();
+    template <class S> static std::size_t serviceSlot() {
+        static const std::size_t slot = newServiceSlot();
+        return slot;
+    }
 
-    void addService(std::type_index type, std::unique_ptr<Service> service);
-    std::vector<Service*> serviceSnapshot() const;
+    void addService(std::size_t slot, std::unique_ptr<Service> service);
+    std::shared_ptr<const ServiceList> serviceSnapshot() const { return snapshot_; }
     void eachService(void (Service::*hook)());
     void registerObject(SceneObject& obj);
     void attachComponent(SceneObject& obj, Component& c);
@@ -161,8 +162,13 @@ class World {
     StdoutSink stdoutSink_;
     std::unique_ptr<Preferences> prefs_;
     RoutineScheduler scheduler_;
-    std::vector<ServiceEntry> services_; // sorted by order()
-    std::vector<SceneObject*> objects_;  // creation order; null where destroyed
+    std::vector<std::unique_ptr<Service>> services_; // owned, sorted by order()
+    std::vector<Service*> bySlot_;                   // by service slot; null where none
+    // Services sorted by order(), made anew when one is added. A phase walks the list it
+    // started with, so a service made during a phase joins the next one.
+    std::shared_ptr<const ServiceList> snapshot_ = std::make_shared<const ServiceList>();
+    bool tearingDown_ = false;
+    std::vector<SceneObject*> objects_; // creation order; null where destroyed
     std::vector<SceneObject*> roots_;
     std::vector<Bucket> buckets_;      // by type index
     std::vector<TypeInfo*> passOrder_; // copy of the registry's, refreshed when it grows
