@@ -150,7 +150,7 @@ void Goal_NavPath(benchmark::State& state) {
     double oursMs = 0;
     for (auto _ : state) {
         begin = Clock::now();
-        path = map.route(kFrom, kTo);
+        map.route(kFrom, kTo, path);
         oursMs += msSince(begin);
         benchmark::DoNotOptimize(path.corners.data());
         ++paths;

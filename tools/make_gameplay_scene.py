@@ -275,7 +275,7 @@ def scene(registry):
         "name": "GamePlay",
         "objects": [
             obj("Main Camera", [comp("Camera", fieldOfView=60)], tag="MainCamera",
-                position=(60, 25, -45), rotation=(30, 0, 0)),
+                position=(60, 25, -45), rotation=(30, 0, 0), oid="mainCamera"),
             obj("Directional Light", [comp("Light", intensity=1.0)], rotation=(50, -30, 0)),
             game_manager(),
             canvas(),

@@ -22,7 +22,7 @@ void NavAgent::setDestination(const Vec3& point) {
     if (hasDestination_ && glm::length(point - destination_) < 1e-4f) return;
     destination_ = point;
     hasDestination_ = true;
-    path_ = findNavPath(transform().position(), point);
+    findNavPath(transform().position(), point, path_);
     corner_ = 0;
     arrived_ = remainingDistance() <= stoppingDistance;
 }

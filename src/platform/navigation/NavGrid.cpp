@@ -178,7 +178,8 @@ bool NavGrid::search(int start, int goal, int& reached) {
 
 void NavGrid::pullTight(const Vec3& from, const Vec3& to, int reached, NavPath& out) const {
     // The cell route from the start to `reached`, with the exact end points at its ends.
-    std::vector<Vec3> points;
+    std::vector<Vec3>& points = points_;
+    points.clear();
     for (int c = reached; c >= 0; c = cameFrom_[static_cast<std::size_t>(c)])
         points.push_back(centre(c, from.y));
     std::reverse(points.begin(), points.end());

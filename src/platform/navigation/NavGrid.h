@@ -66,7 +66,7 @@ class NavGrid {
         std::int32_t cell;
     };
     std::vector<Open> open_;
-    std::vector<std::int32_t> cells_; // the cell route of the last search, goal first
+    mutable std::vector<Vec3> points_; // the cell route being pulled tight
 };
 
 } // namespace bf

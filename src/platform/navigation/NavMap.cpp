@@ -78,8 +78,12 @@ void NavMap::rebuild(Floor& floor, float y) {
 
 NavPath NavMap::route(const Vec3& from, const Vec3& to) {
     NavPath path;
-    floorFor(from.y).grid.findPath(from, to, path);
+    route(from, to, path);
     return path;
+}
+
+void NavMap::route(const Vec3& from, const Vec3& to, NavPath& out) {
+    floorFor(from.y).grid.findPath(from, to, out);
 }
 
 } // namespace bf

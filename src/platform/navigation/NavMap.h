@@ -29,6 +29,8 @@ class NavMap : public Service {
 
     /// The route from `from` to `to` for a walker whose feet are at from.y.
     NavPath route(const Vec3& from, const Vec3& to);
+    /// The same into an existing route, reusing its storage.
+    void route(const Vec3& from, const Vec3& to, NavPath& out);
     /// Number of grid builds so far (for tests and tools).
     int builds() const { return builds_; }
 

@@ -21,8 +21,17 @@ float NavPath::lengthFrom(const Vec3& from, std::size_t firstCorner) const {
 }
 
 NavPath findNavPath(const Vec3& from, const Vec3& to) {
-    if (World* w = World::currentOrNull()) return w->service<NavMap>().route(from, to);
-    return NavPath{{to}};
+    NavPath path;
+    findNavPath(from, to, path);
+    return path;
+}
+
+void findNavPath(const Vec3& from, const Vec3& to, NavPath& out) {
+    if (World* w = World::currentOrNull()) {
+        w->service<NavMap>().route(from, to, out);
+        return;
+    }
+    out.corners.assign(1, to);
 }
 
 } // namespace bf

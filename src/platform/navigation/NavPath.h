@@ -15,5 +15,7 @@ struct NavPath {
 /// The route from `from` to `to` round the current world's static colliders (see NavMap);
 /// the straight line when there is no world.
 NavPath findNavPath(const Vec3& from, const Vec3& to);
+/// The same into an existing route, reusing its storage.
+void findNavPath(const Vec3& from, const Vec3& to, NavPath& out);
 
 } // namespace bf
