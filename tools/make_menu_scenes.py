@@ -250,7 +250,9 @@ def levels_panel(back_bindings, active=False):
         button("HintBtn", "HINT", [call("#levelsPanel", "levelManager1", "LevelsHintSettings")],
                (-380, -360), (320, 130), color=SLATE),
         button("Play", "PLAY", [menu("levelsToGamePlay")], (300, -360), (480, 140), color=GREEN,
-               font=60, oid="nextBtn"),
+               font=60, oid="nextBtn",
+               extra=[comp("FadeGroup", alpha=1, blocksPointer=True),
+                      {"type": "flasher", "enabled": False, "fields": {"speed": 1.5}}]),
     ], active=active, extra=[comp("levelManager1", **fields),
                              comp("SoundsCue", Cue=CUE_LEVEL_SELECTION)])
 

@@ -1,5 +1,6 @@
 #include "frontend/levelManager1.h"
 
+#include "ambient/flasher.h"
 #include "frontend/MainMenuController.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Log.h"
@@ -17,12 +18,9 @@ void setFill(const Ref<Button>& button, bool on) {
     if (anim) anim->setBool("IsFill", on);
 }
 
-// The proceed button's pulse lives with the ambient effects; it is found by its
-// registered name so that the screen works with or without one.
 void enableFlasher(const Ref<Button>& button) {
-    const TypeInfo* type = TypeRegistry::get().find("flasher");
-    Component* pulse = (type && button) ? button->object().getComponent(*type) : nullptr;
-    if (pulse) pulse->setEnabled(true);
+    if (auto* pulse = button ? button->object().getComponent<flasher>() : nullptr)
+        pulse->setEnabled(true);
 }
 } // namespace
 

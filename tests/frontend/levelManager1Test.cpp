@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ambient/flasher.h"
 #include "frontend/levelManager1.h"
 #include "platform/animation/AnimationController.h"
 #include "platform/core/Preferences.h"
@@ -30,7 +31,9 @@ class levelManager1Test : public testing::Test {
             screen.levelButton.emplace_back(&button);
             screen.LevelsHint.push_back("hint " + std::to_string(i + 1));
         }
-        screen.NextBtn = &world.createObject("Next", panel).addComponent<Button>();
+        SceneObject& next = world.createObject("Next", panel);
+        screen.NextBtn = &next.addComponent<Button>();
+        next.addComponent<flasher>().setEnabled(false);
         screen.LevelHintTxt = &world.createObject("Hint", panel).addComponent<Text>();
         return screen;
     }
@@ -166,6 +169,19 @@ TEST_F(levelManager1Test, SwitchingThePanelOnAgainRefreshesAndDisarms) {
     show();
     EXPECT_EQ(pressable(), "1100000000");
     EXPECT_FALSE(s.NextBtn->interactable);
+}
+
+TEST_F(levelManager1Test, AChoiceStartsThePlayButtonsPulseWhichTheNextVisitKeeps) {
+    levelManager1& s = build();
+    show();
+    flasher& pulse = *s.NextBtn->object().getComponent<flasher>();
+    EXPECT_FALSE(pulse.enabled());
+    s.levelSetting(1);
+    EXPECT_TRUE(pulse.enabled());
+    panel->setActive(false);
+    show();
+    EXPECT_FALSE(s.NextBtn->interactable);
+    EXPECT_TRUE(pulse.enabled());
 }
 
 TEST_F(levelManager1Test, TheHintFollowsTheLineChosenLevel) {
