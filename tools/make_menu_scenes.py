@@ -33,7 +33,7 @@ SLATE = (0.2, 0.25, 0.34, 1)
 GREEN = (0.2, 0.65, 0.35, 1)
 YELLOW = (1, 0.82, 0.15, 1)
 WHITE = (1, 1, 1, 1)
-BOX = (0.12, 0.14, 0.2, 0.98)
+BOX = (0.12, 0.14, 0.2, 1)
 DIM = (0, 0, 0, 0.7)
 BACKDROP = (0.1, 0.12, 0.18, 1)
 
@@ -105,8 +105,11 @@ def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), stretch=False):
                 position=list(position), size=list(size))
 
 
-def image(color=WHITE, raycast=True):
-    return comp("Image", sprite="White", color=list(color), raycastTarget=raycast)
+def image(color=WHITE, raycast=True, corner=None):
+    c = comp("Image", sprite="White", color=list(color), raycastTarget=raycast)
+    if corner is not None:
+        c["fields"]["cornerRadius"] = corner
+    return c
 
 
 def text(value, size=44, color=WHITE, align=1):
@@ -131,7 +134,7 @@ def dialog(name, oid, box, title, children, active=False, extra=()):
     """A centred box over a dimmed screen; the dim layer takes every press outside the box."""
     w, h = box
     return obj(name, [rect(stretch=True), image(DIM)] + list(extra), [
-        obj("Box", [rect(size=box), image(BOX)], [
+        obj("Box", [rect(size=box), image(BOX, corner=36)], [
             label("Title", title, 64, (0, h / 2 - 90), (w - 80, 100), color=YELLOW),
         ] + children),
     ], oid=oid, active=active)
@@ -235,7 +238,7 @@ def levels_panel(back_bindings, active=False):
     buttons = []
     for i in range(LEVELS_PER_LINE):
         row, col = divmod(i, 5)
-        fill = obj("Fill", [rect(size=(200, 170)), image(YELLOW, raycast=False),
+        fill = obj("Fill", [rect(size=(200, 170)), image(ORANGE, raycast=False, corner=24),
                             comp("AnimationController", controller="LevelFill")])
         buttons.append(button(f"Level{i + 1}", str(i + 1),
                               [call("#levelsPanel", "levelManager1", "levelSetting", i + 1)],
@@ -259,8 +262,9 @@ def levels_panel(back_bindings, active=False):
 
 def exit_panel():
     return dialog("ExitPanel", "exitPanel", (1000, 500), "LEAVE THE FACTORY?", [
-        button("Yes", "YES", [menu("ExitYes")], (-220, -90)),
-        button("No", "NO", [menu("ExitNo")], (220, -90), color=SLATE),
+        label("Body", "Your progress is saved.", 40, (0, 40), (900, 80)),
+        button("Yes", "YES", [menu("ExitYes")], (-220, -120), color=SLATE),
+        button("No", "NO", [menu("ExitNo")], (220, -120)),
     ])
 
 
@@ -292,20 +296,20 @@ def splash_scene():
 
 def effects():
     """A toy bike and a stack of crates on the showroom floor, either side of the buttons."""
+    wheel = (0.8, 0.15, 0.8)  # a cylinder's axis is y: turned onto z it is an axle
     bike = obj("ToyBike", [], [
-        mesh("RearWheel", "cylinder", "Menu_Black", (-0.9, 0, 0), (0.9, 0.15, 0.9), (0, 0, 90)),
-        mesh("FrontWheel", "cylinder", "Menu_Black", (0.9, 0, 0), (0.9, 0.15, 0.9), (0, 0, 90)),
+        mesh("RearWheel", "cylinder", "Menu_Black", (-0.8, 0, 0), wheel, (90, 0, 0)),
+        mesh("FrontWheel", "cylinder", "Menu_Black", (0.8, 0, 0), wheel, (90, 0, 0)),
         mesh("Frame", "box", "Menu_Red", (0, 0.45, 0), (1.4, 0.3, 0.2)),
         mesh("Tank", "box", "Menu_Yellow", (0.25, 0.75, 0), (0.6, 0.3, 0.3)),
         mesh("Seat", "box", "Menu_Black", (-0.45, 0.7, 0), (0.6, 0.12, 0.3)),
         mesh("Bars", "cylinder", "Menu_Chrome", (0.75, 1.0, 0), (0.08, 0.35, 0.08), (90, 0, 0)),
-    ], position=(-6.8, -3.2, 0), rotation=(0, -25, 0))
+    ], position=(-5.6, -3.05, -2), rotation=(0, -25, 0))
     crates = obj("Crates", [], [
-        mesh("Crate1", "box", "Menu_Crate", (0, 0, 0), (1.2, 1.2, 1.2)),
-        mesh("Crate2", "box", "Menu_Crate", (1.3, 0, 0.2), (1.2, 1.2, 1.2), (0, 15, 0)),
-        mesh("Crate3", "box", "Menu_Yellow", (0.6, 1.2, 0.1), (1.1, 1.1, 1.1), (0, -10, 0)),
-    ], position=(6.2, -3.6, 0))
-    floor = mesh("Floor", "plane", "Menu_Floor", (0, -4.2, 4), (4, 1, 2))
+        mesh("Crate1", "box", "Menu_Crate", (0, 0, 0), (1.0, 1.0, 1.0)),
+        mesh("Crate2", "box", "Menu_Yellow", (1.1, -0.1, 0.2), (0.8, 0.8, 0.8), (0, 15, 0)),
+    ], position=(4.9, -2.95, -2))
+    floor = mesh("Floor", "plane", "Menu_Floor", (0, -3.45, 4), (8, 1, 3))
     return obj("Effects", [], [floor, bike, crates], oid="effects")
 
 
@@ -314,19 +318,19 @@ def main_panel():
            ("Rate", "RATE US", [menu("RateUs")]),
            ("Sound", "SOUND", [call("#mainPanel", "SoundsCue", "SettingsPanel")]),
            ("Exit", "EXIT", [menu("mainToExit")])]
-    buttons = [button(name, caption, bindings, ((i - 1.5) * 380, -230), (340, 120), color=SLATE,
+    buttons = [button(name, caption, bindings, ((i - 1.5) * 380, -200), (340, 120), color=SLATE,
                       font=44) for i, (name, caption, bindings) in enumerate(row)]
     return obj("MainPanel", [rect(stretch=True), comp("SoundsCue", Cue=CUE_MAIN_MENU)], [
         label("Title", "BIKE FACTORY", 120, (0, -170), (1400, 160), anchor=(0.5, 1),
               color=YELLOW),
         label("Subtitle", "Cranes, hooks, trolleys and bikes", 44, (0, -270), (1400, 80),
               anchor=(0.5, 1)),
-        button("Play", "PLAY", [menu("MainToStore")], (0, -20), (560, 160), font=72),
+        button("Play", "PLAY", [menu("MainToStore")], (0, 10), (560, 160), font=72),
     ] + buttons, oid="mainPanel")
 
 
 def store_panel():
-    card = obj("Card", [rect((0.5, 0.5), (0, 40), (800, 420)), image(SLATE)], [
+    card = obj("Card", [rect((0.5, 0.5), (0, 40), (800, 420)), image(SLATE, corner=32)], [
         label("Line", "BIKE LINE 1", 64, (0, 110), (700, 100), color=YELLOW),
         label("Note", "Your first line is ready to build.", 40, (0, -20), (700, 80)),
     ])
@@ -341,14 +345,14 @@ def store_panel():
 def privacy_panel():
     body = ("Your progress stays on this device. Ads in the game may use your device's "
             "advertising ID. Read the full policy on our website.")
-    return dialog("PrivacyPanel", "privacyPanel", (1300, 720), "PRIVACY", [
-        label("Body", body, 40, (0, 90), (1150, 220)),
-        button("Read", "READ POLICY", [menu("OpenPrivacyUrl")], (-410, -200), (380, 130),
+    return dialog("PrivacyPanel", "privacyPanel", (1300, 640), "PRIVACY", [
+        label("Body", body, 40, (0, 60), (1150, 220)),
+        button("Read", "READ POLICY", [menu("OpenPrivacyUrl")], (-410, -170), (380, 130),
                color=SLATE, font=44),
-        button("Accept", "ACCEPT", [menu("PolicyAccept")], (0, -200), (360, 130), color=GREEN),
-        button("Decline", "DECLINE", [menu("PolicyDecline")], (410, -200), (360, 130),
+        button("Accept", "ACCEPT", [menu("PolicyAccept")], (0, -170), (360, 130), color=GREEN),
+        button("Decline", "DECLINE", [menu("PolicyDecline")], (410, -170), (360, 130),
                color=SLATE),
-        button("Back", "BACK", [menu("PrivacyToMainBack")], (490, 280), (220, 100),
+        button("Back", "BACK", [menu("PrivacyToMainBack")], (490, 240), (220, 100),
                color=SLATE, font=40),
     ])
 
@@ -356,18 +360,18 @@ def privacy_panel():
 def consent_panel(oid, owner, agree, decline, learn=None, privacy=None):
     body = ("Bike Factory is free thanks to ads. May our ad partners use your device's "
             "advertising ID to show ads that suit you?")
-    rows = [label("Body", body, 40, (0, 100), (1150, 200)),
-            button("Agree", "I AGREE", [call(owner[0], owner[1], agree)], (-260, -170),
+    rows = [label("Body", body, 40, (0, 80), (1150, 200)),
+            button("Agree", "I AGREE", [call(owner[0], owner[1], agree)], (-260, -115),
                    (440, 130), color=GREEN),
-            button("Decline", "NO, THANKS", [call(owner[0], owner[1], decline)], (260, -170),
+            button("Decline", "NO, THANKS", [call(owner[0], owner[1], decline)], (260, -115),
                    (440, 130), color=SLATE)]
     if learn:
         rows.append(button("LearnHow", "LEARN HOW", [call(owner[0], owner[1], learn)],
-                           (0, -310), (360, 90), color=SLATE, font=36))
+                           (0, -265), (360, 90), color=SLATE, font=36))
     if privacy:
         rows.append(button("Privacy", "PRIVACY", [call(owner[0], owner[1], privacy)],
-                           (0, -310), (360, 90), color=SLATE, font=36))
-    return dialog("ConsentPanel", oid, (1300, 780), "ADS THAT FIT YOU", rows)
+                           (0, -265), (360, 90), color=SLATE, font=36))
+    return dialog("ConsentPanel", oid, (1300, 680), "ADS THAT FIT YOU", rows)
 
 
 def main_menu_scene():
