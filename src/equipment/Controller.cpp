@@ -25,6 +25,14 @@ bool jumpHeld() {
     return Input::buttonHeld("Jump") || VirtualInput::buttonHeld("Jump");
 }
 
+// Before any "Wall" contact the normal is zero: no slope.
+bool steeperThan(const Vec3& normal, float slopeLimit) {
+    float len = glm::length(normal);
+    if (len == 0) return false;
+    float cosine = glm::clamp(glm::dot(normal / len, kWorldUp), -1.0f, 1.0f);
+    return glm::degrees(std::acos(cosine)) > slopeLimit;
+}
+
 Vec3 jsonVec3(const Json& o, const char* key) {
     if (!o.contains(key) || !o[key].is_array() || o[key].size() != 3) return Vec3(0, 0, 0);
     const Json& a = o[key];
@@ -65,20 +73,14 @@ void Controller::onFrame() {
         if (jumpHeld()) moveDirection.y = jumpSpeed;
     }
     moveDirection.y -= gravity * dt;
-    Vec3 s = slide();
-    con->move((moveDirection + s) * dt);
+    isOnSlope = steeperThan(hitNormal, con->slopeLimit);
+    Vec3 slide = isOnSlope ? slideVelocity(hitNormal, con->slopeLimit, slideSpeed) : Vec3(0, 0, 0);
+    con->move((moveDirection + slide) * dt);
 }
 
-Vec3 Controller::slide() {
-    // Before any "Wall" contact the normal is zero: no slope, no slide.
-    float len = glm::length(hitNormal);
-    isOnSlope = false;
-    if (len > 0) {
-        float cosine = glm::clamp(glm::dot(hitNormal / len, kWorldUp), -1.0f, 1.0f);
-        isOnSlope = glm::degrees(std::acos(cosine)) > con->slopeLimit;
-    }
-    if (!isOnSlope) return Vec3(0, 0, 0);
-    return -glm::cross(glm::cross(hitNormal, kWorldUp), hitNormal) * slideSpeed;
+Vec3 Controller::slideVelocity(const Vec3& normal, float slopeLimit, float slideSpeed) {
+    if (!steeperThan(normal, slopeLimit)) return Vec3(0, 0, 0);
+    return -glm::cross(glm::cross(normal, kWorldUp), normal) * slideSpeed;
 }
 
 void Controller::onCapsuleHit(const CapsuleHit& hit) {

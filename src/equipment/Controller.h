@@ -27,11 +27,15 @@ class Controller : public Component {
     void onFrame() override;
     void onCapsuleHit(const CapsuleHit& hit) override;
 
+    /// The slide down a surface of this normal: zero unless it is steeper than slopeLimit
+    /// degrees; otherwise along the surface's steepest descent, of length slideSpeed × the
+    /// sine of its slope. A zero normal (no "Wall" contact yet) gives no slide.
+    static Vec3 slideVelocity(const Vec3& normal, float slopeLimit, float slideSpeed);
+
   private:
     static constexpr float kHealSeconds = 1.9f;
 
     void RemoveHealFX();
-    Vec3 slide();
     void spawnHealFX();
 
     Ref<CapsuleController> con;
