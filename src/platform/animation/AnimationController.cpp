@@ -264,8 +264,8 @@ void AnimationController::runIkPass() {
     for (IkGoalState& g : goals_)
         g.positionWeight = g.rotationWeight = 0;
     // Components of this object set the goals; the list may change under a hook.
-    std::vector<Component*> comps = object().components();
-    for (Component* c : comps) {
+    ikWalk_.assign(object().components().begin(), object().components().end());
+    for (Component* c : ikWalk_) {
         if (c->isAlive() && c->isActiveAndEnabled()) c->onIkPass(*this);
     }
     if (!isActiveAndEnabled() || !asset_) return;

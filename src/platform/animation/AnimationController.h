@@ -132,6 +132,7 @@ class AnimationController : public Component {
     std::vector<std::vector<std::shared_ptr<StateListener>>> listeners_; // per state
     std::vector<std::vector<PropertySlot>> slots_;                       // per state, per track
     std::array<IkGoalState, kIkGoalCount> goals_{};
+    std::vector<Component*> ikWalk_; // runIkPass's copy of the object's components
     std::array<Limb, kIkGoalCount> limbs_{};
     std::vector<std::string> warned_;
 };

@@ -86,12 +86,15 @@ void AnimationSystem::animate() {
 }
 
 void AnimationSystem::runControllers(double now) {
-    std::vector<Ref<AnimationController>> list = controllers_;
+    // Walks a copy, since hooks may add or remove controllers; the copy's room is kept.
+    std::vector<Ref<AnimationController>>& list = walk_;
+    list.assign(controllers_.begin(), controllers_.end());
     auto live = [](const Ref<AnimationController>& r) {
         AnimationController* c = r.get();
         return c && c->isActiveAndEnabled() ? c : nullptr;
     };
-    std::vector<AnimationController::Leave> leaves;
+    std::vector<AnimationController::Leave>& leaves = leaves_;
+    leaves.clear();
     for (const auto& r : list) {
         if (AnimationController* c = live(r)) c->stepMachine(now, leaves);
     }

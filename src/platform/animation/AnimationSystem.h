@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationAsset.h"
+#include "platform/animation/AnimationController.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Service.h"
@@ -78,6 +79,9 @@ class AnimationSystem : public Service {
 
     std::map<std::string, std::shared_ptr<const AnimationAsset>> assets_;
     std::vector<Ref<AnimationController>> controllers_;
+    // Scratch of runControllers, kept so that a frame allocates nothing.
+    std::vector<Ref<AnimationController>> walk_;
+    std::vector<AnimationController::Leave> leaves_;
     std::vector<Ref<PathFollower>> paths_;
     std::vector<Jump> jumps_;
 };

@@ -130,8 +130,8 @@ void AudioSystem::beginFrame() {
 }
 
 void AudioSystem::afterLateStep() {
-    const std::vector<AudioSource*> sources = sources_;
-    for (AudioSource* s : sources)
+    walk_.assign(sources_.begin(), sources_.end()); // a source may leave while it syncs
+    for (AudioSource* s : walk_)
         s->syncVoices();
 }
 

@@ -82,6 +82,7 @@ class AudioSystem final : public Service {
     std::map<std::string, ResolvedGroup, std::less<>> groups_;
     std::map<std::string, Entry<MixerState>, std::less<>> mixers_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> walk_; // afterLateStep's copy of sources_, kept between frames
     std::set<std::string, std::less<>> reported_;
 };
 

@@ -78,8 +78,8 @@ void RenderWorld::afterLateStep() {
 }
 
 void RenderWorld::updateVisibility() {
-    std::vector<Frustum> frusta;
-    frusta.reserve(cameras_.size());
+    std::vector<Frustum>& frusta = frusta_; // once per pass, kept between frames
+    frusta.clear();
     for (const Camera* c : cameras_)
         frusta.push_back(c->frustum());
     std::int64_t frame = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Service.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/RenderBackend.h"
 
 namespace bf {
@@ -61,6 +62,7 @@ class RenderWorld : public Service {
     void draw();
 
     std::vector<Camera*> cameras_;
+    std::vector<Frustum> frusta_; // updateVisibility's, kept between frames
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<LensFlare*> flares_;
