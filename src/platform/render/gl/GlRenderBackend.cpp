@@ -218,7 +218,9 @@ GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
 
     d.meshes = std::make_unique<GlMeshCache>(dir);
     d.textures = std::make_unique<GlTextureCache>(dir);
-    d.ui = std::make_unique<GlUiPass>(dir, *d.textures);
+    std::string font =
+        d.options.fontFile.empty() ? dir + "/fonts/DejaVuSans.ttf" : d.options.fontFile;
+    d.ui = std::make_unique<GlUiPass>(font, *d.textures);
     if (d.error.empty() && !d.buildPrograms()) return;
     if (d.error.empty() && !d.ui->ok()) d.error = d.ui->error();
 }
@@ -618,6 +620,9 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
     glViewport(0, 0, d.width, d.height);
     d.stats.drawCalls += d.ui->draw(frame.ui, d.width, d.height);
+    // Everything is handed over; resolving is the GPU's share of the frame.
+    d.stats.cpuSubmitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
@@ -630,8 +635,6 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
                           GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.stats.cpuSubmitMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace bf

@@ -21,13 +21,14 @@ namespace bf {
 struct GlFrameStats {
     int drawCalls = 0;      // every glDraw* call of the frame, shadow and UI included
     int instances = 0;      // scene instances drawn (shadow pass excluded)
-    double cpuSubmitMs = 0; // time spent in draw() on this thread
+    double cpuSubmitMs = 0; // time in draw() until every command is issued (before the resolve)
 };
 
 struct GlRenderOptions {
     int samples = 4;             // multisampling; lowered to what the context offers
     bool presentToWindow = true; // copy each frame to the default framebuffer
     std::string contentDir;      // empty: the current world's content folder
+    std::string fontFile;        // empty: fonts/DejaVuSans.ttf in the content folder
 };
 
 class GlRenderBackend final : public RenderBackend {

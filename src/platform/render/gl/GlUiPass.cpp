@@ -45,9 +45,9 @@ std::vector<std::string> wrap(const std::string& text, float width, Measure meas
 }
 } // namespace
 
-GlUiPass::GlUiPass(const std::string& contentDir, GlTextureCache& textures)
+GlUiPass::GlUiPass(const std::string& fontFile, GlTextureCache& textures)
     : textures_(textures), font_(std::make_unique<GlFont>()) {
-    if (!font_->load(contentDir + "/fonts/DejaVuSans.ttf", error_)) return;
+    if (!font_->load(fontFile, error_)) return;
     if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, error_)) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);

@@ -1,8 +1,8 @@
 #pragma once
-// Draws the UI draw list: pictures, plain and rounded panels, and text set in the shipped
-// font (content/fonts/DejaVuSans.ttf) through glyph atlases baked with stb_truetype at a few
-// sizes. Consecutive elements that can share a texture go out in one draw call; plain
-// panels borrow a white corner of the glyph atlas so they batch with the text around them.
+// Draws the UI draw list: pictures, plain and rounded panels, and text set in one font
+// (the game ships content/fonts/DejaVuSans.ttf) through glyph atlases baked with stb_truetype at a
+// few sizes. Consecutive elements that can share a texture go out in one draw call; plain panels
+// borrow a white corner of the glyph atlas so they batch with the text around them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ class GlFont;
 
 class GlUiPass {
   public:
-    GlUiPass(const std::string& contentDir, GlTextureCache& textures);
+    GlUiPass(const std::string& fontFile, GlTextureCache& textures);
     ~GlUiPass();
     GlUiPass(const GlUiPass&) = delete;
     GlUiPass& operator=(const GlUiPass&) = delete;

@@ -34,7 +34,8 @@ class GlRenderTest : public testing::Test {
         Screen::setSize(width, height);
         GlRenderOptions options;
         options.presentToWindow = false;
-        options.contentDir = BF_SOURCE_DIR "/content";
+        options.contentDir = world.scenes().contentDir();
+        options.fontFile = BF_SOURCE_DIR "/content/fonts/DejaVuSans.ttf";
         auto backend = std::make_unique<GlRenderBackend>(width, height, options);
         EXPECT_TRUE(backend->ok()) << backend->error();
         gl = backend.get();

@@ -46,18 +46,27 @@ TEST_F(GlSceneTest, ClearsWithTheCameraBackground) {
     EXPECT_EQ(p.b, 0);
 }
 
+struct SunCase {
+    const char* name;
+    float yaw;    // of the sun's direction of travel
+    bool leftLit; // which of the box's two visible faces faces the sun
+};
+
 TEST_F(GlSceneTest, BoxInFrontIsLitFromTheSunsSide) {
+    // The box is turned 45°, so the camera sees two faces: one turned left, one right.
+    const SunCase cases[] = {{"sun from the left", 60, true}, {"sun from the right", -60, false}};
     startDrawing(160, 90);
     makeCamera({0, 0, -4});
-    // Sun from the upper left: travelling right and down.
-    makeSun({40, 60, 0});
+    Light& sun = makeSun({40, 0, 0});
     makeShape("box", {0, 0, 0}, {0, 45, 0});
-    runFrames(1);
-    save("box");
-    Rgb bg = at(2, 2);
-    Rgb left = at(70, 45), right = at(90, 45);
-    EXPECT_NE(left.brightness(), bg.brightness());
-    EXPECT_GT(left.brightness(), right.brightness() + 60) << save("box");
+    for (const SunCase& c : cases) {
+        sun.transform().setEulerAngles({40, c.yaw, 0});
+        runFrames(1);
+        Rgb bg = at(2, 2), left = at(70, 45), right = at(90, 45);
+        EXPECT_NE(left.brightness(), bg.brightness()) << c.name;
+        Rgb lit = c.leftLit ? left : right, unlit = c.leftLit ? right : left;
+        EXPECT_GT(lit.brightness(), unlit.brightness() + 60) << c.name << ": " << save("box");
+    }
 }
 
 } // namespace

@@ -14,6 +14,21 @@ void onGlfwError(int, const char* text) {
 } // namespace
 
 GlTestContext::GlTestContext() {
+    // One window for the whole process: GL function pointers stay valid across tests.
+    static GLFWwindow* shared = nullptr;
+    static std::string sharedWhy;
+    if (shared || !sharedWhy.empty()) {
+        window_ = shared;
+        why_ = sharedWhy;
+        if (window_) glfwMakeContextCurrent(window_);
+        return;
+    }
+    create();
+    shared = window_;
+    sharedWhy = why_;
+}
+
+void GlTestContext::create() {
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         why_ = "no display for a GL context (run under xvfb-run): " + lastGlfwError;
@@ -33,11 +48,7 @@ GlTestContext::GlTestContext() {
     glfwMakeContextCurrent(window_);
 }
 
-GlTestContext::~GlTestContext() {
-    if (!window_) return;
-    glfwDestroyWindow(window_);
-    glfwTerminate();
-}
+GlTestContext::~GlTestContext() = default;
 
 std::string GlTestContext::renderer() const {
     if (!window_) return {};

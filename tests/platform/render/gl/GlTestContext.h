@@ -1,6 +1,6 @@
 #pragma once
 // An OpenGL 3.3 core context for tests and benchmarks: a hidden window on the display
-// (Xvfb in the test command), current on the calling thread until destroyed.
+// (Xvfb in the test command), made once per process and current on the calling thread.
 #include <string>
 
 struct GLFWwindow;
@@ -21,6 +21,7 @@ class GlTestContext {
     std::string renderer() const;
 
   private:
+    void create();
     GLFWwindow* window_ = nullptr;
     std::string why_;
 };

@@ -1,0 +1,87 @@
+// Frames of the fixture scene and of the game's scenes against their reference pictures,
+// and pixel probes that tie what is drawn to what the model says.
+#include <gtest/gtest.h>
+
+#include "GlRenderTestSupport.h"
+#include "ImageCompare.h"
+#include "platform/animation/AnimationController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiService.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+class GlImageTest : public GlRenderTest {
+  protected:
+    void show(const std::string& scene, int frames) {
+        startDrawing(kWidth, kHeight);
+        ASSERT_TRUE(world.scenes().loadNow(scene)) << world.scenes().lastError();
+        runFrames(frames);
+    }
+};
+
+struct SceneCase {
+    const char* scene;
+    const char* contentDir;
+    int frames;
+};
+
+class GlReferenceTest : public GlImageTest, public testing::WithParamInterface<SceneCase> {};
+
+TEST_P(GlReferenceTest, MatchesReferencePicture) {
+    const SceneCase& c = GetParam();
+    world.scenes().setContentDir(c.contentDir);
+    show(c.scene, c.frames);
+    EXPECT_EQ(checkAgainstReference(c.scene, image), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GlReferenceTest,
+    testing::Values(SceneCase{"Factory", BF_SOURCE_DIR "/tests/platform/render/gl/fixtures/content",
+                              2},
+                    SceneCase{"Splash", BF_SOURCE_DIR "/content", 10},
+                    SceneCase{"MainMenu", BF_SOURCE_DIR "/content", 10},
+                    SceneCase{"GamePlay", BF_SOURCE_DIR "/content", 30}),
+    [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.scene); });
+
+TEST_F(GlImageTest, PauseButtonIsDrawnWhereItsRectIs) {
+    show("GamePlay", 30);
+    SceneObject* pause = world.findByPath("/Canvas/hud/Pause");
+    ASSERT_NE(pause, nullptr);
+    auto rect = ui().screenRect(*pause);
+    ASSERT_TRUE(rect.has_value());
+    const Color want = pause->getComponent<Image>()->color;
+    auto near = [&](Rgb p) {
+        return std::abs(p.r - int(want.r * 255)) < 12 && std::abs(p.g - int(want.g * 255)) < 12 &&
+               std::abs(p.b - int(want.b * 255)) < 12;
+    };
+    // Inside, clear of the label and the rounded corners; and just outside each side.
+    Vec2 inside = rect->pointAt({0.12f, 0.5f});
+    EXPECT_TRUE(near(at(int(inside.x), int(inside.y)))) << save("pause");
+    Vec2 c = rect->center();
+    EXPECT_FALSE(near(at(int(rect->min.x) - 3, int(c.y))));
+    EXPECT_FALSE(near(at(int(c.x), int(rect->min.y) - 3)));
+}
+
+TEST_F(GlImageTest, FadeAtFullAlphaCoversTheScreen) {
+    show("GamePlay", 5);
+    SceneObject* fading = world.findByPath("/Canvas/Fading");
+    ASSERT_NE(fading, nullptr);
+    fading->getComponent<AnimationController>()->setBool("IsFade", true);
+    // The fade's clip holds full alpha from 0.4 s to 0.6 s.
+    runFrames(30);
+    int uncovered = 0;
+    for (int y = 0; y < kHeight; y += 4) {
+        for (int x = 0; x < kWidth; x += 4) {
+            if (at(x, y).brightness() > 6) ++uncovered;
+        }
+    }
+    EXPECT_EQ(uncovered, 0) << save("fade");
+}
+
+} // namespace
+} // namespace bf::test
