@@ -30,11 +30,12 @@ void Goal_RenderFrame(benchmark::State& state) {
         return;
     }
     World world;
-    world.scenes().setContentDir(BF_SOURCE_DIR "/content");
+    const std::string content = SceneManager::defaultContentDir();
+    world.scenes().setContentDir(content);
     Screen::setSize(1280, 720);
     GlRenderOptions options;
     options.presentToWindow = false;
-    options.contentDir = BF_SOURCE_DIR "/content";
+    options.contentDir = content;
     auto owned = std::make_unique<GlRenderBackend>(1280, 720, options);
     GlRenderBackend* gl = owned.get();
     if (!gl->ok()) {

@@ -30,6 +30,10 @@ struct SceneCase {
     int frames;
 };
 
+void PrintTo(const SceneCase& c, std::ostream* out) {
+    *out << c.scene;
+}
+
 class GlReferenceTest : public GlImageTest, public testing::WithParamInterface<SceneCase> {};
 
 TEST_P(GlReferenceTest, MatchesReferencePicture) {
