@@ -74,11 +74,11 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
         scenario::ScriptPlaces places;
         places.contentDir = world.scenes().contentDir();
         recorder = std::make_unique<scenario::ScenarioWriter>(recordFile, places);
-        recorder->comment("bikefactory " BF_VERSION " recording; play it back with: bikefactory "
-                          "--scenario FILE" +
-                          std::string(cl.prefsGiven ? " --prefs " + cl.prefs : ""));
+        recorder->comment("bikefactory " BF_VERSION
+                          " recording; play it back with: bikefactory --scenario FILE");
         const PixelSize size = backend->windowSize();
         recorder->screen(size.width, size.height);
+        recorder->preferences(world.prefs());
         options.recorder = recorder.get();
     }
 

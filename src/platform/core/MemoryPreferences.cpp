@@ -58,4 +58,11 @@ void MemoryPreferences::set(std::string_view key, PrefValue value) {
     values_.emplace(std::string(key), value);
 }
 
+bool MemoryPreferences::listKeys(std::vector<std::string>& out) const {
+    out.clear();
+    for (const auto& [key, value] : values_)
+        out.push_back(key);
+    return true;
+}
+
 } // namespace bf

@@ -27,6 +27,7 @@ class MemoryPreferences final : public Preferences {
     void setFloat(std::string_view key, float value) override;
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
+    bool listKeys(std::vector<std::string>& out) const override;
 
     /// The value under key, of either kind, if there is one.
     std::optional<PrefValue> find(std::string_view key) const;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bf {
 
@@ -21,6 +22,12 @@ class Preferences {
     virtual bool hasKey(std::string_view key) const = 0;
     /// Removes one key.
     virtual void deleteKey(std::string_view key) = 0;
+    /// Every key that holds a value, in no particular order; false for a store that cannot
+    /// list them (out is then left empty).
+    virtual bool listKeys(std::vector<std::string>& out) const {
+        out.clear();
+        return false;
+    }
     /// Called once a frame: stores that could not write a value yet try again.
     virtual void retryPendingWrites() {}
 };

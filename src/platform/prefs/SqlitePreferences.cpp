@@ -281,6 +281,10 @@ bool SqlitePreferences::hasKey(std::string_view key) const {
     return cache_.hasKey(key);
 }
 
+bool SqlitePreferences::listKeys(std::vector<std::string>& out) const {
+    return cache_.listKeys(out);
+}
+
 void SqlitePreferences::deleteKey(std::string_view key) {
     if (!cache_.hasKey(key)) return;
     cache_.deleteKey(key);

@@ -122,8 +122,7 @@ void click(ScriptedBackend& b, int poll, const char* path) {
 void setLevelOne(World& world, scenario::ScenarioWriter& writer) {
     world.prefs().setInt("EquipedItem", 0);
     world.prefs().setInt("Level_Number01", 1);
-    writer.command(scenario::CommandId::PrefsInt, {"EquipedItem", "0"});
-    writer.command(scenario::CommandId::PrefsInt, {"Level_Number01", "1"});
+    writer.preferences(world.prefs());
 }
 
 TEST(RunLoop, ARecordedSessionPlaysBackToTheSameWorld) {

@@ -10,6 +10,7 @@
 #include "platform/app/scenario/ScenarioScript.h"
 #include "platform/app/scenario/ScenarioWords.h"
 #include "platform/app/scenario/ScenarioWriter.h"
+#include "platform/core/MemoryPreferences.h"
 
 namespace bf::test {
 namespace {
@@ -158,6 +159,30 @@ TEST(ScenarioScript, RecordedInputsReadBackAsTheSamePlayThrough) {
         runScript(text.str() + "expect-field ScenarioProbe.count 1\nexpect-log \"A pressed\"\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, "3 passed, 0 failed\n"); // the button took the recorded click
+}
+
+TEST(ScenarioScript, RecordingsHoldTheStoreAndExactPointerPositions) {
+    MemoryPreferences prefs;
+    prefs.setInt("Level_Number01", 3);
+    prefs.setFloat("Music", 0.1f);
+    prefs.setFloat("Whole", 2.0f); // a float that looks like an int stays a float
+    std::ostringstream text;
+    ScenarioWriter writer(text, ScriptPlaces{BF_SOURCE_DIR "/tests/fixtures/scenario", ""});
+    writer.preferences(prefs);
+    writer.screen(1280, 720);
+    writer.pointer(PointerPhase::Move, {100.0f / 3.0f, 0.1f});
+    writer.finish();
+    EXPECT_EQ(text.str(), "prefs-int Level_Number01 3\n"
+                          "prefs-float Music 0.100000001\n"
+                          "prefs-float Whole 2\n"
+                          "screen 1280 720\n"
+                          "pointer-move 33.3333321 0.100000001\n");
+    EXPECT_EQ(static_cast<float>(*parseNumber("33.3333321")), 100.0f / 3.0f);
+    Outcome o =
+        runScript(text.str() + "expect-prefs-int Level_Number01 3\nexpect-prefs-float Music 0.1\n"
+                               "expect-prefs-float Whole 2\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "3 passed, 0 failed\n");
 }
 
 TEST(ScenarioScript, SameScriptRunTwiceGivesTheSameOutput) {

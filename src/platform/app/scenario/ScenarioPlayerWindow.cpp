@@ -1,12 +1,11 @@
 // The screen and the window of scenario scripts. A script drives every input itself, so
-// the window's own events are taken and dropped; a screenshot draws the current state once
-// more and reads it back before it is shown, so it holds exactly the frame the line follows.
+// the window's own events are not read; a screenshot is the frame the line follows, as the
+// window's drawing back end kept it.
 #include "platform/app/AppBackend.h"
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioWords.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/PngFile.h"
 
@@ -30,7 +29,6 @@ bool ScenarioPlayer::screenshot(const ScriptLine& line) {
         engineInfo("screenshot " + file + " skipped: there is no window (running headless)");
         return true;
     }
-    world_.service<RenderWorld>().afterLateStep();
     FrameImage image;
     std::string error;
     if (!window_->readFrame(image, error) ||

@@ -1,9 +1,12 @@
 #include "platform/app/scenario/ScenarioWriter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/app/scenario/ScenarioWords.h"
+#include "platform/core/Preferences.h"
 
 namespace bf::scenario {
 
@@ -58,6 +61,23 @@ void ScenarioWriter::pointer(PointerPhase phase, Vec2 point) {
 
 bool ScenarioWriter::key(Key key, bool down) {
     return command(down ? CommandId::KeyDown : CommandId::KeyUp, {std::string(keyName(key))});
+}
+
+void ScenarioWriter::preferences(const Preferences& prefs) {
+    std::vector<std::string> keys;
+    if (!prefs.listKeys(keys)) {
+        comment("the preferences store cannot list its keys; play back with the same store");
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) {
+        const int a = prefs.getInt(key, INT_MIN);
+        if (a == prefs.getInt(key, INT_MAX)) {
+            command(CommandId::PrefsInt, {key, formatNumber(a)});
+        } else {
+            command(CommandId::PrefsFloat, {key, exactNumber(prefs.getFloat(key))});
+        }
+    }
 }
 
 void ScenarioWriter::scene(const std::string& name) {

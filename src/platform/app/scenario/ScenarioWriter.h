@@ -14,6 +14,10 @@
 #include "platform/input/InputService.h"
 #include "platform/input/Key.h"
 
+namespace bf {
+class Preferences;
+}
+
 namespace bf::scenario {
 
 class ScenarioWriter {
@@ -29,6 +33,9 @@ class ScenarioWriter {
     void pointer(PointerPhase phase, Vec2 point);
     /// A key went down or up; keys scripts cannot name are left out (false).
     bool key(Key key, bool down);
+    /// Lines that fill an empty store with what `prefs` holds now, keys in order; a comment
+    /// instead when the store cannot list its keys.
+    void preferences(const Preferences& prefs);
     /// The run starts in a scene (the load and the scene's first frame are the line's own).
     void scene(const std::string& name);
     /// The screen took a size in pixels.
