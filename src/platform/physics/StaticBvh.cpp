@@ -1,12 +1,47 @@
 #include "platform/physics/StaticBvh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 namespace bf::phys {
 namespace {
 
 constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+constexpr int kHeuristicBelow = 64; // item counts at which splits are chosen by area
+
+// Spreads the low 10 bits of v so that two zero bits follow each.
+std::uint32_t spreadBits(std::uint32_t v) {
+    v = (v | (v << 16)) & 0x030000FFu;
+    v = (v | (v << 8)) & 0x0300F00Fu;
+    v = (v | (v << 4)) & 0x030C30C3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+}
+
+// Sorts the items along a space-filling curve through their centres and returns each one's
+// place on it: neighbours on the curve are neighbours in space, so halving the sorted list
+// at the highest bit where codes differ splits space in half.
+std::vector<std::uint32_t> sortAlongCurve(std::vector<StaticBvh::Item>& items, const Aabb& bounds) {
+    const glm::vec3 size = glm::max(bounds.max - bounds.min, glm::vec3(1e-6f));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        glm::vec3 c = (0.5f * (items[i].box.min + items[i].box.max) - bounds.min) / size;
+        glm::uvec3 q = glm::uvec3(glm::clamp(c, 0.0f, 1.0f) * 1023.0f);
+        std::uint32_t code = (spreadBits(q.x) << 2) | (spreadBits(q.y) << 1) | spreadBits(q.z);
+        keyed[i] = {code, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<StaticBvh::Item> sorted(items.size());
+    std::vector<std::uint32_t> codes(items.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        sorted[i] = items[keyed[i].second];
+        codes[i] = keyed[i].first;
+    }
+    items = std::move(sorted);
+    return codes;
+}
 
 Aabb boundsOf(const StaticBvh::Item* items, int count) {
     Aabb b = kEmpty;
@@ -38,7 +73,8 @@ void StaticBvh::build(std::vector<Item> items) {
     users_.reserve(items.size());
     binary_.reserve(2 * items.size());
     rootBox_ = boundsOf(items.data(), static_cast<int>(items.size()));
-    std::int32_t top = buildBinary(items.data(), static_cast<int>(items.size()), 0);
+    std::vector<std::uint32_t> codes = sortAlongCurve(items, rootBox_);
+    std::int32_t top = buildBinary(items.data(), codes.data(), static_cast<int>(items.size()), 0);
     rootClasses_ = binary_[top].classes;
     if (binary_[top].left < 0) {
         root_ = ~binary_[top].item;
@@ -96,12 +132,11 @@ std::int32_t StaticBvh::collapse(std::int32_t binary) {
     return node;
 }
 
-// Splits where the summed areas of the halves, weighted by their counts, are least (binned
-// by centre along the axis where the centres spread widest); the median along that axis for
-// a handful of items, when all centres share a bin, or when the tree is already deep.
-// Binning one axis instead of three builds three times faster for nearly the same walks.
-
-std::int32_t StaticBvh::buildBinary(Item* items, int count, int depth) {
+// Large sets split along the curve: cheap, and as good as any split far from the leaves.
+// Smaller ones split where the summed areas of the halves, weighted by their counts, are
+// least (binned by centre along the axis where the centres spread widest); the median along
+// that axis for a handful of items, when all centres share a bin, or deep in the tree.
+std::int32_t StaticBvh::buildBinary(Item* items, const std::uint32_t* codes, int count, int depth) {
     if (count == 1) {
         // Items are numbered in the order the build places them.
         BinaryNode leaf;
@@ -112,6 +147,16 @@ std::int32_t StaticBvh::buildBinary(Item* items, int count, int depth) {
         binary_.push_back(leaf);
         return static_cast<std::int32_t>(binary_.size() - 1);
     }
+    if (count > kHeuristicBelow && codes[0] != codes[count - 1]) {
+        // The sorted codes split where their highest differing bit flips.
+        const int bit = 31 - std::countl_zero(codes[0] ^ codes[count - 1]);
+        const std::uint32_t mask = 1u << bit;
+        const std::uint32_t* cut = std::partition_point(
+            codes, codes + count, [&](std::uint32_t c) { return (c & mask) == 0; });
+        const int mid = static_cast<int>(cut - codes);
+        return join(buildBinary(items, codes, mid, depth + 1),
+                    buildBinary(items + mid, codes + mid, count - mid, depth + 1));
+    }
     Aabb centres = kEmpty;
     for (int i = 0; i < count; ++i) {
         glm::vec3 c = 0.5f * (items[i].box.min + items[i].box.max);
@@ -121,9 +166,7 @@ std::int32_t StaticBvh::buildBinary(Item* items, int count, int depth) {
     glm::vec3 extent = centres.max - centres.min;
     int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
     int mid = 0;
-    // Large sets split at the median: cheap, and the heuristic decides where it matters,
-    // near the leaves.
-    if (count > 4 && count <= 2048 && depth < 40) {
+    if (count > 4 && depth < 40) {
         constexpr int kBins = 16;
         float best = INFINITY;
         int bestAxis = -1, bestSplit = -1;
@@ -178,8 +221,13 @@ std::int32_t StaticBvh::buildBinary(Item* items, int count, int depth) {
         std::nth_element(items, items + mid, items + count,
                          [&](const Item& x, const Item& y) { return centreOf(x) < centreOf(y); });
     }
-    std::int32_t left = buildBinary(items, mid, depth + 1);
-    std::int32_t right = buildBinary(items + mid, count - mid, depth + 1);
+    // Below the curve's splits the items are reordered, so their codes no longer apply.
+    std::int32_t left = buildBinary(items, codes, mid, depth + 1);
+    std::int32_t right = buildBinary(items + mid, codes, count - mid, depth + 1);
+    return join(left, right);
+}
+
+std::int32_t StaticBvh::join(std::int32_t left, std::int32_t right) {
     BinaryNode n;
     n.box = Aabb::merged(binary_[left].box, binary_[right].box);
     n.classes = binary_[left].classes | binary_[right].classes;

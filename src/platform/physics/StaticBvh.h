@@ -63,7 +63,8 @@ class StaticBvh {
         std::uint8_t classes = 0;
     };
 
-    std::int32_t buildBinary(Item* items, int count, int depth);
+    std::int32_t buildBinary(Item* items, const std::uint32_t* codes, int count, int depth);
+    std::int32_t join(std::int32_t left, std::int32_t right);
     std::int32_t collapse(std::int32_t binary);
     void fill(Node& n, const std::int32_t* kids, int count);
 
