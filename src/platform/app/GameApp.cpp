@@ -1,5 +1,6 @@
 #include "platform/app/GameApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -83,10 +84,13 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
     }
 
     RunResult result;
+    const auto started = std::chrono::steady_clock::now();
     {
         RunLoop loop(world, *backend);
         result = loop.run(options);
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (recorder) {
         recorder->expectScene(world.scenes().activeScene());
         recorder->finish();
@@ -96,9 +100,10 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
         return result.status;
     }
     if (result.quit) std::printf("the game asked to quit\n");
-    std::printf("ran %lld frames: %.2f s real, %.2f s game time; scene \"%s\", %zu objects, %zu "
-                "components\n",
-                result.frames, world.time().realTime, world.time().gameTime,
+    // Headless frames are a fixed 1/60 s of simulated time, so both clocks are named.
+    std::printf("ran %lld frames in %.2f s of wall-clock time: %.2f s simulated, %.2f s game "
+                "time; scene \"%s\", %zu objects, %zu components\n",
+                result.frames, wall, world.time().realTime, world.time().gameTime,
                 world.scenes().activeScene().c_str(), world.allObjects().size(),
                 countComponents(world));
     return 0;
