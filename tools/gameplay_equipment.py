@@ -21,6 +21,18 @@ from scenegen import GM, call, comp, hold_button, image, label, obj, rect, ride_
 
 HALL_HEIGHT = 9.0
 CRANE_RAIL_Y = 8.0
+LEVEL_CAMERA_DEPTH = 1  # over the hall's camera
+CUT_SCENE_DEPTH = 2     # over the level's
+
+
+def look_rotation(position, target):
+    dx, dy, dz = (t - p for t, p in zip(target, position))
+    return (-math.degrees(math.atan2(dy, math.hypot(dx, dz))), math.degrees(math.atan2(dx, dz)), 0)
+
+
+def level_camera(position, target, fov=50, depth=LEVEL_CAMERA_DEPTH, name="LevelCamera"):
+    return obj(name, [comp("Camera", fieldOfView=fov, depth=depth)], position=position,
+               rotation=look_rotation(position, target))
 
 
 def mesh(name, shape, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None):
@@ -89,7 +101,7 @@ def drop_zone(name, position, size=(3.0, 4.0, 3.0)):
     """A drop zone tagged "Drop": the hook in it offers the drop button."""
     return obj(name, [comp("BoxCollider", center=[0, size[1] / 2, 0], size=list(size),
                            isTrigger=True)],
-               [mesh("Paint", "box", "Equip_Zone", (0, 0.02, 0), (size[0], 0.02, size[2]))],
+               [mesh("Paint", "box", "Equip_Zone", (0, 0.12, 0), (size[0], 0.02, size[2]))],
                tag="Drop", position=position)
 
 
@@ -314,12 +326,9 @@ def crane_hud_on():
 def complete_cut_scene(name="LineOut", position=(0, 4, -12), target=(0, 1, 0)):
     """The level's last step: a camera on the finished work; tagged "Complete", it ends
     the level."""
-    dx, dy, dz = (t - p for t, p in zip(target, position))
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
     return obj(name, [comp("CutSceneDuringLevel", TimeToNextSC=2.0)],
-               [obj("Camera", [comp("Camera", fieldOfView=50)], position=position,
-                    rotation=(pitch, yaw, 0))], tag="Complete")
+               [level_camera(position, target, depth=CUT_SCENE_DEPTH, name="Camera")],
+               tag="Complete")
 
 
 def step(name, children, active=False):
@@ -377,7 +386,8 @@ def crane_level(ctx):
                                 isTrigger=True), comp("OnPickLevelFail")],
                  [mesh("Cabin", "box", "Equip_Station", (0, 1.2, 0), (1.8, 2.4, 1.8))],
                  position=(var.x(-2.6), 0, 1))
-    steps.append(equipment([crane(ctx, (0, 0, 0), physics_body=var.rb_crane), frame, hazard,
+    steps.append(equipment([level_camera((0, 7.2, -21), (0, 0, 1.5)),
+                            crane(ctx, (0, 0, 0), physics_body=var.rb_crane), frame, hazard,
                             assembly_line((var.x(2), 0, 6), 8),
                             mesh("Rack", "box", "Equip_Steel", (0, 0.02, z0), (2.4, 0.04, 1.4))]))
     return steps
@@ -389,12 +399,13 @@ def two_loads_level(ctx):
     steps = [
         step("Step0", [drop_zone("LineDrop", (var.x(2), 0, 6))], active=True),
         step("Step1", [obj("LineMoves", [comp("CutSceneDuringLevel", TimeToNextSC=1.0)],
-                           [obj("Camera", [comp("Camera", fieldOfView=50)],
-                                position=(var.x(2), 5, -4), rotation=(25, 0, 0))])]),
+                           [level_camera((var.x(2), 5, -4), (var.x(2), 0, 6),
+                                         depth=CUT_SCENE_DEPTH, name="Camera")])]),
         step("Step2", [drop_zone("EngineDrop", (var.x(-2), 0, 7)), crane_hud_on()]),
     ]
     finish(ctx, var, steps, complete_cut_scene(target=(0, 1, 6)))
     steps.append(equipment([
+        level_camera((0, 7.2, -21), (0, 0, 1.5)),
         crane(ctx, (0, 0, 0)),
         bike_frame("BikeFrame", ctx.id("frame"), (var.x(2), 0, -6 + var.shift)),
         engine_block("Engine", ctx.id("engine"), (var.x(-2), 0, -7 + var.shift)),
@@ -425,7 +436,8 @@ def arm_level(ctx):
         steps.append(step("Step1", [placed] + ride_bike(0, -8, ctx.key)))
     else:
         steps.append(step("Step1", [placed, complete_cut_scene(target=tip)]))
-    steps.append(equipment([robotic_arm(ctx, base)]))
+    steps.append(equipment([level_camera((base[0] + 1, 8, base[2] - 8), (base[0] + 2.5, 1, base[2] + 3)),
+                            robotic_arm(ctx, base)]))
     return steps
 
 
@@ -443,7 +455,8 @@ def trolley_level(ctx):
                [mesh("Bay", "box", "Equip_Zone", (0, -0.98, 0), (2, 0.02, 3))],
                position=(var.x(9.4), 1, z))
     steps = [step("Step0", [gate], active=True), step("Step1", [dock])]
-    steps.append(equipment([trolley(ctx, [start, mid, end], 8)]))
+    steps.append(equipment([level_camera((mid[0], 10, z - 16), (mid[0], 0, z)),
+                            trolley(ctx, [start, mid, end], 8)]))
     return steps
 
 
@@ -459,12 +472,13 @@ def walk_level(ctx):
     step3 = obj("Step3", [comp("BoxCollider", size=[2, 0.25, 3]),
                           comp("MeshRenderer", mesh="box", material="Equip_Heal")],
                 position=(var.x(-5), 0.125, z), tag="Wall")
-    ramp = obj("Ramp", [comp("BoxCollider", size=[4, 0.4, 3]),
-                        comp("MeshRenderer", mesh="box", material="Equip_SafetyYellow")],
-               position=(var.x(3), 1.2, z + 4), rotation=(0, 0, 55 * var.mirror), tag="Wall")
+    # Steeper than the worker's slope limit: it slides back down when it tries to climb.
+    ramp = obj("Ramp", [comp("BoxCollider", size=[6, 0.3, 3])],
+               [mesh("Slab", "box", "Equip_SafetyYellow", (0, 0, 0), (6, 0.3, 3))],
+               position=(var.x(3), 2.4, z + 4), rotation=(0, 0, 55 * var.mirror), tag="Wall")
     rig = obj("WorkerRig", [], [walking_worker(ctx, (var.x(-14), 0.02, z)), walk_controls(ctx)])
     steps = [step("Step0", [exit_zone, step3, ramp], active=True)]
-    steps.append(equipment([rig]))
+    steps.append(equipment([level_camera((var.x(-1), 12, z - 16), (var.x(-1), 0, z)), rig]))
     return steps
 
 

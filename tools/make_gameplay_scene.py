@@ -274,8 +274,10 @@ def scene(registry):
         "format": 1,
         "name": "GamePlay",
         "objects": [
+            # The hall's own camera: the whole floor from above the entrance. Levels' cameras
+            # draw over it.
             obj("Main Camera", [comp("Camera", fieldOfView=60)], tag="MainCamera",
-                position=(60, 25, -45), rotation=(30, 0, 0), oid="mainCamera"),
+                position=(0, 22, -30), rotation=(36, 0, 0), oid="mainCamera"),
             obj("Directional Light", [comp("Light", intensity=1.0)], rotation=(50, -30, 0)),
             game_manager(),
             canvas(),
