@@ -42,7 +42,10 @@ void RG_RotateAround::onFirstFrame() {
     isDrag = false;
     const Vec3 euler = quatToEuler(transform().rotation());
     x = euler.y;
-    y = euler.x;
+    // Euler angles read back in 0..360, and ClampAngle only folds values beyond ±360: a
+    // camera pitched up by 10 degrees would read 350 and be clamped to the lowest view
+    // from above. Read as −180..180, an upward pitch stays upward.
+    y = euler.x > 180.0f ? euler.x - 360.0f : euler.x;
     if (PhysicsBody* body = object().getComponent<PhysicsBody>()) body->freezeRotation = true;
     place();
 }

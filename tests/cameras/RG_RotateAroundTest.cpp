@@ -47,6 +47,24 @@ TEST_F(OrbitTest, APitchOf90IsBroughtTo80OnTheFirstLateStep) {
     expectLooksAtTarget(10);
 }
 
+TEST_F(OrbitTest, TheStartingPitchIsHeldWithinTheLimits) {
+    struct Case {
+        float authored, held;
+    };
+    // -10 reads back as 350 from the rotation; it is an upward pitch, within the limits.
+    const Case cases[] = {{90, 80}, {45, 45}, {-10, -10}, {-40, -20}, {0, 0}};
+    for (const Case& c : cases) {
+        World w;
+        SceneObject& hub = w.createObject("Hub");
+        SceneObject& eye = w.createObject("Eye");
+        eye.transform().setEulerAngles({c.authored, 30, 0});
+        auto& o = eye.addComponent<RG_RotateAround>();
+        o.target = &hub;
+        w.frame();
+        EXPECT_NEAR(field(o, "y"), c.held, 1e-3f) << c.authored;
+    }
+}
+
 TEST_F(OrbitTest, YawTurnsAtRotationSpeedTimesXSpeedTimesTwoHundredths) {
     auto& o = orbit({20, 30, 0});
     o.rotationSpeed = 2; // 2 × 250 × 0.02 = 10 degrees a second
