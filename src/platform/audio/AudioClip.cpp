@@ -9,7 +9,7 @@ namespace bf {
 BF_TYPE_NAME(AudioClip, "AudioClip")
 
 bool AudioClip::check(const std::string& name, std::string& error) {
-    return audio().clip(name, &error) != nullptr;
+    return audio().checkClip(name, error);
 }
 
 std::shared_ptr<const ClipData> AudioClip::data() const {

@@ -41,8 +41,10 @@ bool fileExists(const std::string& path) {
 }
 
 /// Reads and decodes one clip file; false with the reason in `error`.
+// Reads a clip; a synthesised one is only checked unless `render`, since making its samples
+// is most of a scene load's cost and many clips are never played.
 bool loadClipFile(const std::string& dir, const std::string& name, ClipData& clip,
-                  std::string& error) {
+                  std::string& error, bool render, bool& rendered) {
     const std::string wav = dir + "/" + name + ".wav";
     const std::string desc = dir + "/" + name + ".clip.json";
     const bool haveWav = fileExists(wav);
@@ -73,7 +75,8 @@ bool loadClipFile(const std::string& dir, const std::string& name, ClipData& cli
         haveWav ? readWav(bytes, clip, why)
                 : synthesizeClip(
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                      clip, why);
+                      clip, why, render);
+    rendered = haveWav || render;
     if (!ok) error = path + ": " + why;
     return ok;
 }
@@ -159,29 +162,46 @@ template <class T> bool AudioSystem::give(Entry<T>& e, std::string* error) {
     return false;
 }
 
-std::shared_ptr<const ClipData> AudioSystem::clip(const std::string& name, std::string* error) {
+AudioSystem::ClipEntry& AudioSystem::clipEntry(const std::string& name, bool render) {
     auto it = clips_.find(name);
-    if (it == clips_.end()) {
-        Entry<const ClipData> e;
-        if (!isPlainAssetName(name)) {
-            e.error = "sound clip \"" + name + "\": not a plain asset name";
+    if (it != clips_.end() && !(render && it->second.unrendered)) return it->second;
+    ClipEntry e;
+    if (!isPlainAssetName(name)) {
+        e.error = "sound clip \"" + name + "\": not a plain asset name";
+    } else {
+        auto data = std::make_shared<ClipData>();
+        std::string why;
+        bool rendered = false;
+        if (loadClipFile(world().scenes().contentDir() + "/sounds", name, *data, why, render,
+                         rendered)) {
+            e.unrendered = !rendered;
+            if (rendered) e.value = std::move(data);
         } else {
-            auto data = std::make_shared<ClipData>();
-            std::string why;
-            if (loadClipFile(world().scenes().contentDir() + "/sounds", name, *data, why)) {
-                e.value = std::move(data);
-            } else {
-                e.error = "sound clip \"" + name + "\": " + why;
-            }
+            e.error = "sound clip \"" + name + "\": " + why;
         }
-        it = clips_.emplace(name, std::move(e)).first;
     }
-    return give(it->second, error) ? it->second.value : nullptr;
+    if (it == clips_.end()) return clips_.emplace(name, std::move(e)).first->second;
+    it->second = std::move(e);
+    return it->second;
+}
+
+std::shared_ptr<const ClipData> AudioSystem::clip(const std::string& name, std::string* error) {
+    ClipEntry& e = clipEntry(name, true);
+    return give(e, error) ? e.value : nullptr;
+}
+
+bool AudioSystem::checkClip(const std::string& name, std::string& error) {
+    ClipEntry& e = clipEntry(name, false);
+    if (!e.error.empty()) {
+        error = e.error;
+        return false;
+    }
+    return true;
 }
 
 void AudioSystem::addClip(const std::string& name, ClipData data) {
     data.name = name;
-    Entry<const ClipData> e;
+    ClipEntry e;
     e.value = std::make_shared<const ClipData>(std::move(data));
     clips_[name] = std::move(e);
 }

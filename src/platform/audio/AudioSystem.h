@@ -45,6 +45,8 @@ class AudioSystem final : public Service {
     /// once; null when it cannot be (the reason in `error`, or one engine error line the
     /// first time when `error` is null).
     std::shared_ptr<const ClipData> clip(const std::string& name, std::string* error = nullptr);
+    /// Whether the clip can be loaded, without making a synthesised clip's samples yet.
+    bool checkClip(const std::string& name, std::string& error);
     /// A mixer from content/audio/NAME.mixer.json, loaded once; null as for clip().
     MixerState* mixer(const std::string& name, std::string* error = nullptr);
     /// Linear gain of a "MIXER/GROUP" group now: 1 when empty, 0 (with one engine error) when
@@ -69,6 +71,10 @@ class AudioSystem final : public Service {
         bool reported = false; // the failure has been written to the log once
     };
     template <class T> static bool give(Entry<T>& e, std::string* error);
+    struct ClipEntry : Entry<const ClipData> {
+        bool unrendered = false; // checked, samples not made yet
+    };
+    ClipEntry& clipEntry(const std::string& name, bool render);
 
     std::unique_ptr<AudioBackend> backend_;
     NullAudioBackend* null_ = nullptr;
@@ -78,7 +84,7 @@ class AudioSystem final : public Service {
         const MixerState* mixer = nullptr; // null when the name does not resolve
         int index = -1;
     };
-    std::map<std::string, Entry<const ClipData>, std::less<>> clips_;
+    std::map<std::string, ClipEntry, std::less<>> clips_;
     std::map<std::string, ResolvedGroup, std::less<>> groups_;
     std::map<std::string, Entry<MixerState>, std::less<>> mixers_;
     std::vector<AudioSource*> sources_;

@@ -191,7 +191,8 @@ void render(const Layer& l, int rate, std::uint32_t seed, std::vector<float>& mi
 
 } // namespace
 
-bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error) {
+bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error,
+                    bool makeSamples) {
     const JsonValue j = JsonValue::parse(jsonText, nullptr, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
@@ -230,6 +231,7 @@ bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error
         error = p.error;
         return false;
     }
+    if (!makeSamples) return true; // checked only
     ClipData clip;
     clip.name = out.name;
     clip.sampleRate = static_cast<int>(rate);

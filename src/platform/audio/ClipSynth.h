@@ -20,6 +20,7 @@ namespace bf {
 /// (default: the clip's; none: full volume). Layers are summed and clipped to -1..1.
 /// Returns false with one line "PATH: what is wrong" in `error` on a bad description;
 /// `out` is then left untouched.
-bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error);
+bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error,
+                    bool makeSamples = true);
 
 } // namespace bf

@@ -293,6 +293,19 @@ TEST_F(ClipFilesTest, WavAndDescriptionsAreFoundByNameInSubFolders) {
     EXPECT_TRUE(AudioClip::check("ui/click", error)) << error;
 }
 
+TEST_F(ClipFilesTest, CheckedDescriptionsMakeTheirSamplesWhenFirstAskedFor) {
+    const std::string path = dir + "/sounds/tone.clip.json";
+    writeText(path, R"({ "format": 1, "duration": 0.2, "layers": [ { "wave": "sine",
+        "frequency": 440 } ] })");
+    std::string error;
+    ASSERT_TRUE(AudioClip::check("tone", error)) << error;
+    // The samples are made from the file as it is when first played, not at the check.
+    writeText(path, R"({ "format": 1, "duration": 0.5, "layers": [ { "wave": "sine",
+        "frequency": 440 } ] })");
+    EXPECT_NEAR(AudioClip("tone").length(), 0.5, 1e-4);
+    EXPECT_EQ(AudioClip("tone").data(), AudioClip("tone").data()); // made once
+}
+
 TEST_F(ClipFilesTest, ProblemsAreReportedByCheck) {
     writeText(dir + "/sounds/both.wav", "x");
     writeText(dir + "/sounds/both.clip.json", "{}");
