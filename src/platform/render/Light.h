@@ -11,7 +11,7 @@ class Light : public Component {
   public:
     static void describe(Describe<Light>& d);
 
-    LightType type = LightType::Point; // 0 directional, 1 point, 2 spot
+    LightType type = LightType::Directional; // 0 directional (the sun), 1 point, 2 spot
     Color color{1, 1, 1, 1};
     float intensity = 1;
     float range = 10;     // point and spot lights, world units

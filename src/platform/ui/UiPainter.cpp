@@ -9,6 +9,7 @@
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -55,6 +56,7 @@ struct Walker {
             control = true;
             tint = t->isOn ? t->onColor : t->offColor;
         }
+        if (o.getComponent<PointerEvents>()) control = true;
         UiDrawCommand cmd;
         cmd.min = at.rect.min;
         cmd.max = at.rect.max;
@@ -63,10 +65,13 @@ struct Walker {
         cmd.uvMax.x = fill;
         cmd.color = faded(mul(img.color, tint), alpha);
         if (const SpriteInfo* info = img.sprite.info()) cmd.texture = info->texture;
-        float radius = img.cornerRadius >= 0 ? img.cornerRadius
-                       : control             ? kControlCornerRadius
+        float radius = img.cornerRadius >= 0 ? img.cornerRadius * at.unitScale.y
+                       : control             ? kControlCornerRadius * at.unitScale.y
                                              : 0;
-        cmd.cornerRadius = radius * at.unitScale.y;
+        // The stick's area is round.
+        if (img.cornerRadius < 0 && o.getComponent<Joystick>())
+            radius = std::min(at.rect.width(), at.rect.height()) * 0.5f;
+        cmd.cornerRadius = radius;
         out.push_back(std::move(cmd));
     }
 

@@ -143,6 +143,7 @@ TEST_F(GlSceneTest, ShadowFallsUnderABoxAndPointLightsLightTheirSurroundings) {
     SceneObject& beacon = world.createObject("Beacon");
     beacon.transform().setPosition({2.5f, 0.5f, 0});
     Light& red = beacon.addComponent<Light>();
+    red.type = LightType::Point;
     red.color = {1, 0, 0, 1};
     red.intensity = 6;
     red.range = 2;
