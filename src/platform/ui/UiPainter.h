@@ -3,8 +3,8 @@
 // the pointer sees them (canvases by sort order, then depth first, a parent below its
 // children). Fading groups multiply into the alpha of everything below them, and a fully
 // faded subtree is left out. Images of controls get rounded corners unless they give their
-// own radius, and the joystick's area is a disc. Controls draw their state: button and toggle tints on their
-// Image, a toggle's check mark only while on, a slider's track, fill and handle, and the
+// own radius, and the joystick's area is a disc. Controls draw their state: button and toggle tints
+// on their Image, a toggle's check mark only while on, a slider's track, fill and handle, and the
 // joystick's knob where the stick is deflected.
 #include <vector>
 
