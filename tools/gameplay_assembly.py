@@ -47,7 +47,8 @@ def camera(name, position, target, oid=None, components=(), active=True, depth=C
 
 def view_rig(ctx, cameras):
     """The level's views: the first is on at the start, C or the "View" button steps to the
-    next; the hall's own camera comes last, so it is off while the level's are in use."""
+    next; the hall's own camera comes last, so it is off while the level's are in use.
+    Returns the rig and the button's canvas."""
     rig = ctx.id("views")
     button = obj("ViewCanvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=-1)], [
         obj("View", [rect((0, 1), (140, -200), (220, 110)), image((0.2, 0.6, 0.9, 1)),
@@ -56,7 +57,7 @@ def view_rig(ctx, cameras):
             [obj("Label", [rect(size=(220, 110)), label("View", 36)])]),
     ])
     return obj("Views", [comp("CameraIndexChange", cameras=cameras + ["#mainCamera"])],
-               [button], oid=rig)
+               oid=rig), button
 
 
 # ---- the bikes ----
@@ -170,14 +171,14 @@ def assembly_rig(ctx, bike, mirror):
         mesh("Rail", "box", "Assembly_Stand", (0, 4.35, 0.8), (12.5, 0.1, 0.15)),
     ])
     eye = (0, 1.8, -7.5)
-    views = view_rig(ctx, [f"#{ctx.id('assemblyCam')}", f"#{ctx.id('wideCam')}"])
+    views, view_button = view_rig(ctx, [f"#{ctx.id('assemblyCam')}", f"#{ctx.id('wideCam')}"])
     return obj("Assembly", [], [
         stand(), frame_model(bike, frame_id), board,
         obj("Parts", [comp("DragAbles")], [obj("Drags", [], parts), obj("Drops", [], slots)]),
         obj("DragInput", [comp("GameobjectDragAndDrop")]),
         camera("AssemblyCam", eye, (0, 1.8, 0), ctx.id("assemblyCam")),
         camera("WideCam", (bike.x(3.5), 4.5, -10.5), (0, 1.4, 0), ctx.id("wideCam"), active=False),
-        views,
+        views, view_button,
     ])
 
 
@@ -197,6 +198,13 @@ def show_cut_scene(ctx, target):
                 position=(0, 2.5, -5.5), rotation=(15, 0, 0))
     return obj("Finished", [comp("CutSceneDuringLevel", TimeToNextSC=2.0)], [orbit],
                tag="Complete")
+
+
+def finished_bike(name, bike, position, oid):
+    """The assembled bike, every part in its slot; it faces +x."""
+    parts = [obj(part, [], model, position=(x, y, 0))
+             for part, (x, y), _, model in parts_of(bike)]
+    return obj(name, [], [frame_model(bike, None)] + parts, position=position, oid=oid)
 
 
 def assembly_level(bike, mirror):
@@ -227,10 +235,8 @@ def ride_level(ctx):
     hint = obj("Marker", [comp("MeshRenderer", mesh="box", material="Assembly_Marker"),
                           comp("flasher", speed=1.5)],
                position=(sx, 3.2, sz), rotation=(45, 0, 45), scale=(0.4, 0.4, 0.4))
-    parked = obj("ParkedBike", [], [mesh("Body", "box", "Assembly_FrameSport", (0, 0.75, 0)),
-                                    mesh("Tank", "sphere", "Assembly_Tank", (0, 1.35, 0.2),
-                                         (0.45, 0.3, 0.7))],
-                 position=(sx, 0.05, sz), rotation=(0, 90, 0), oid=ctx.id("parked"))
+    parked = finished_bike("ParkedBike", Bike("Assembly_FrameSport", "Assembly_Tank", 1),
+                           (sx, -0.28, sz), ctx.id("parked"))
     orbit = obj("OrbitCam", [comp("Camera", fieldOfView=45, depth=CUT_SCENE_DEPTH),
                              comp("RG_RotateAround", target=f"#{ctx.id('parked')}", distance=6,
                                   rotationSpeed=4)],
@@ -247,9 +253,10 @@ def ride_level(ctx):
     far = camera("FarChaseCam", (-24, 6, -8), (-12, 1, -8), ctx.id("farChaseCam"),
                  [comp("SmoothFollowCamera", target=f"#{bike_id}", distance=12, height=6)],
                  active=False)
-    views = view_rig(ctx, [f"#{ctx.id('chaseCam')}", f"#{ctx.id('farChaseCam')}"])
+    views, view_button = view_rig(ctx, [f"#{ctx.id('chaseCam')}", f"#{ctx.id('farChaseCam')}"])
     return [
-        obj("Step0", [], [floor, bike, spot, hint]),
+        # The view button goes with the ride; the cut-scene has cameras of its own.
+        obj("Step0", [], [floor, bike, spot, hint, view_button]),
         obj("Step1", [], [cut], active=False),
         obj("Ride", [], [chase, far, views]),
     ]
