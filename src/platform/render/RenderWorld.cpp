@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
 namespace bf {
@@ -126,7 +127,7 @@ void RenderWorld::draw() {
     }
     frame.ui = std::move(ui_);
     ui_.clear();
-    frame.environment = environment;
+    frame.environment = settings_ ? settings_->environment() : environment;
     backend_->draw(frame);
 }
 

@@ -15,6 +15,7 @@ class Camera;
 class Renderer;
 class Light;
 class LensFlare;
+class RenderSettings;
 
 class RenderWorld : public Service {
   public:
@@ -44,8 +45,11 @@ class RenderWorld : public Service {
     /// The UI of this frame, filled before drawing by the UI (only while a back end is set);
     /// handed to the back end and emptied.
     std::vector<UiDrawCommand>& uiDrawList() { return ui_; }
-    /// The ambient light, fog and exposure drawn with.
+    /// The ambient light, fog and exposure drawn with while no RenderSettings is enabled.
     RenderEnvironment environment;
+    /// The enabled RenderSettings that rules, or null.
+    const RenderSettings* settings() const { return settings_; }
+    void setSettings(const RenderSettings* s) { settings_ = s; }
 
     // Called by the components as they become enabled or disabled.
     std::uint64_t nextCameraSerial() { return ++cameraSerial_; }
@@ -68,6 +72,7 @@ class RenderWorld : public Service {
     std::vector<LensFlare*> flares_;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<UiDrawCommand> ui_;
+    const RenderSettings* settings_ = nullptr;
     std::uint64_t cameraSerial_ = 0;
     std::int64_t passes_ = 0;
 };

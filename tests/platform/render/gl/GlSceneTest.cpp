@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace bf::test {
@@ -194,6 +195,27 @@ TEST_F(GlSceneTest, EdgesAreSmoothedByMultisampling) {
     for (std::size_t i = 0; i < image.pixels.size(); i += 4)
         between += image.pixels[i] > 20 && image.pixels[i] < 200;
     EXPECT_GT(between, 20) << save("msaa");
+}
+
+TEST_F(GlSceneTest, FogFadesFarThingsIntoTheBackgroundAsTheSceneSettingsSay) {
+    startDrawing(64, 36);
+    Camera& cam = makeCamera({0, 0, -60});
+    cam.backgroundColor = {0, 0, 1, 1};
+    MeshRenderer& wall = makeShape("box", {0, 0, 0});
+    wall.materialAsset = colour("Red", {1, 0, 0, 1});
+    wall.transform().setLocalScale({30, 30, 1});
+    RenderSettings& air = world.createObject("Air").addComponent<RenderSettings>();
+    struct Case {
+        float density;
+        bool faded;
+    };
+    for (Case c : {Case{0, false}, Case{0.08f, true}}) {
+        air.fogDensity = c.density;
+        air.fogStart = 5;
+        runFrames(1);
+        Rgb p = at(32, 18);
+        EXPECT_EQ(p.b > p.r, c.faded) << "density " << c.density << ": " << save("fog");
+    }
 }
 
 } // namespace
