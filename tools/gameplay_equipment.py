@@ -475,7 +475,7 @@ def walk_level(ctx):
     # Steeper than the worker's slope limit: it slides back down when it tries to climb.
     ramp = obj("Ramp", [comp("BoxCollider", size=[6, 0.3, 3])],
                [mesh("Slab", "box", "Equip_SafetyYellow", (0, 0, 0), (6, 0.3, 3))],
-               position=(var.x(3), 2.4, z + 4), rotation=(0, 0, 55 * var.mirror), tag="Wall")
+               position=(var.x(3), 2.1, z + 4), rotation=(0, 0, 55 * var.mirror), tag="Wall")
     rig = obj("WorkerRig", [], [walking_worker(ctx, (var.x(-14), 0.02, z)), walk_controls(ctx)])
     steps = [step("Step0", [exit_zone, step3, ramp], active=True)]
     steps.append(equipment([level_camera((var.x(-1), 12, z - 16), (var.x(-1), 0, z)), rig]))
