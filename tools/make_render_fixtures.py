@@ -117,7 +117,7 @@ def scene():
         obj("Main Camera", [comp("Camera", fieldOfView=55, backgroundColor=[0.72, 0.82, 0.93, 1])],
             tag="MainCamera", position=(0, 5, -9), rotation=(25, 0, 0)),
         obj("Sun", [comp("Light", type=0, color=[1, 0.95, 0.85, 1], intensity=1.6)],
-            rotation=(50, 35, 0)),
+            rotation=(45, -75, 0)),
         shape("Floor", "plane", "Lanes", (0, 0, 4), scale=(2, 1, 2)),
         shape("Crate", "box", "Yellow", (-2.5, 0.75, 1), (0, 20, 0), (1.5, 1.5, 1.5), oid="crate"),
         shape("Pillar", "cylinder", "Blue", (3, 1, 3)),
@@ -133,7 +133,7 @@ def scene():
             position=(-3, 4, 5), rotation=(80, 0, 0)),
         obj("Sign", [comp("SpriteRenderer", sprite="Knob", color=[1, 0.9, 0.2, 1])],
             position=(-1.8, 2.6, 2), scale=(1.5, 1.5, 1.5)),
-        shape("Glass", "box", "Glass", (1.4, 0.5, 1.6), scale=(0.8, 1, 0.8)),
+        shape("Glass", "box", "Glass", (-1.2, 0.5, -1.8), scale=(0.8, 1, 0.8)),
     ]
     knob_ui = obj("Knob", [rect(position=(0, 0), size=(60, 60)),
                            comp("Image", sprite="Knob", color=[0.2, 0.8, 0.3, 1])])
