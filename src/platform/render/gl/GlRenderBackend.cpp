@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/AssetFiles.h"
@@ -111,6 +113,7 @@ struct GlRenderBackend::Impl {
 
     std::vector<DrawItem> items;
     std::vector<GlInstance> instances;
+    int checkedFrames = 0;
 
     void createTargets();
     void deleteTargets();
@@ -635,6 +638,15 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
                           GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The first frames use every path once; later checks would only stall the pipeline.
+    if (d.checkedFrames < 3) {
+        ++d.checkedFrames;
+        if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", e);
+            engineWarning(std::string("OpenGL reported error ") + code + " while drawing a frame");
+        }
+    }
 }
 
 } // namespace bf

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
@@ -27,6 +28,15 @@ class GlRenderTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(context.ok()) << context.why();
         world.scenes().setContentDir(BF_SOURCE_DIR "/content");
+        world.log().addSink(&log);
+    }
+
+    // Drawing must not complain: a GL error, a missing picture or mesh is a fault.
+    void TearDown() override {
+        for (const LogLine& line : log.lines) {
+            EXPECT_FALSE(line.channel == LogChannel::Engine && line.level != LogLevel::Info)
+                << line.text;
+        }
     }
 
     /// Installs the back end at this size (and sets the world's screen to it).
@@ -71,6 +81,7 @@ class GlRenderTest : public testing::Test {
     }
 
     GlTestContext context; // before the world: the back end dies with the world
+    CaptureSink log;       // before the world, which writes to it until it ends
     World world;
     GlRenderBackend* gl = nullptr;
     gl::RgbaImage image;
