@@ -58,6 +58,23 @@ TEST_F(WalkersTest, WayPointsWithOnePointKeepsCrossingIt) {
     EXPECT_LT(maxX - minX, 0.5f) << "it stays near the point, passing it back and forth";
 }
 
+TEST_F(WalkersTest, WayPointsCountsAPointReachedOnlyStrictlyWithinStop) {
+    SceneObject& root = world.createObject("Loop");
+    point({0, 0, 2}, &root);
+    point({0, 0, 50}, &root);
+    SceneObject& truck = world.createObject("Forklift");
+    auto& w = truck.addComponent<WayPoints>();
+    w.wayPointsRoot = &root;
+    w.Stop = 2; // exactly the distance to the first point: not reached yet
+    w.speed = 0;
+    const FieldInfo* index = typeOf<WayPoints>().findField("wayPointIndex");
+    frames(2);
+    EXPECT_EQ(index->type->read(index->address(&w)).number, 0);
+    w.Stop = 2.001f;
+    frames(1);
+    EXPECT_EQ(index->type->read(index->address(&w)).number, 1);
+}
+
 TEST_F(WalkersTest, WayPointsLoopsInChildOrderAtItsSpeedAndTurnsAtOnce) {
     SceneObject& root = world.createObject("Loop");
     point({0, 0, 10}, &root);
