@@ -124,6 +124,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const WindowOptions& option
                                                      std::string& whyNot) {
     if (!haveDisplay(whyNot)) return nullptr;
     glfwSetErrorCallback(keepGlfwError);
+    // GLFW stays initialised once it is, for the life of the process: ending it closes the
+    // display and unloads the GL driver, and a later window would load it all again.
     if (!glfwInit()) {
         whyNot = "no display (" + lastGlfwError() + ")";
         return nullptr;
@@ -131,7 +133,6 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const WindowOptions& option
     GLFWwindow* window = createWindow(options);
     if (!window) {
         whyNot = "no OpenGL 3.3 core window (" + lastGlfwError() + ")";
-        glfwTerminate();
         return nullptr;
     }
     return std::unique_ptr<DesktopBackend>(new DesktopBackend(window, options));
@@ -164,7 +165,6 @@ DesktopBackend::~DesktopBackend() {
     glfwMakeContextCurrent(window_);
     renderer_.reset();
     glfwDestroyWindow(window_);
-    glfwTerminate();
 }
 
 DesktopBackend& DesktopBackend::of(GLFWwindow* window) {

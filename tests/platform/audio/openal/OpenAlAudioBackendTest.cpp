@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/CommandLine.h"
+#include "platform/app/GameApp.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -107,6 +109,20 @@ TEST(OpenAlAudioBackend, AClickIsWrittenForItsLengthAndTheListenerVolumeSilences
             EXPECT_EQ(soundingSeconds(written), 0.0);
         }
     }
+}
+
+TEST(OpenAlAudioBackend, TheGameInAWindowIsHeardThroughTheDevice) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display; the test command runs this under Xvfb";
+    const std::string& wav = waveDriverFile();
+    std::string error;
+    auto cl = parseCommandLine({"--window", "320x180", "--prefs", "memory", "--scene", "Splash",
+                                "--frames", "60", "--screenshot", uniqueTempDir() + "splash.png"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    ASSERT_EQ(runGame(*cl, "Splash"), 0);
+    const ClipData written = readBack(wav); // the splash music
+    EXPECT_GT(soundingSeconds(written), 0.0);
 }
 
 } // namespace
