@@ -5,6 +5,8 @@
 
 // Stale references are detected, never dangling: every object and component owns an
 // anchor that outlives it while any Ref holds it, and the anchor is emptied on destroy.
+// Routine ids use the same anchors (bench/ref_bench.cpp weighs them against index and
+// generation handles).
 
 namespace bf {
 
@@ -42,6 +44,13 @@ class Live {
     }
     bool isAlive() const { return anchor_ != nullptr; }
     Anchor* anchor() const { return anchor_; }
+
+  protected:
+    /// A fresh identity after kill(), for things that are reused: Refs taken from now on see
+    /// this again, those taken before stay empty.
+    void renew() {
+        if (!anchor_) anchor_ = new Anchor{this, 1};
+    }
 
   private:
     Anchor* anchor_;

@@ -4,14 +4,16 @@
 #include <utility>
 
 #include "platform/core/Coro.h"
+#include "platform/core/Ref.h"
 
 namespace bf {
 
-/// Identifies one started routine; stale ids are ignored.
+class RoutineToken;
+
+/// Identifies one started routine the way a Ref names a thing: it reads as ended once the
+/// routine ends, and an ended one is ignored.
 struct RoutineId {
-    std::uint32_t slot = 0xffffffffu;
-    std::uint32_t generation = 0;
-    bool valid() const { return slot != 0xffffffffu; }
+    Ref<RoutineToken> token;
 };
 
 /// A timed routine: a coroutine member of a component that returns Routine, started with

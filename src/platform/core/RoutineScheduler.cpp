@@ -29,6 +29,7 @@ std::uint32_t RoutineScheduler::allocate(Component& owner) {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        tokens_.emplace_back(slot);
     }
     Slot& s = slots_[slot];
     s.used = true;
@@ -53,6 +54,7 @@ void RoutineScheduler::release(std::uint32_t slot) {
     s.owner = nullptr;
     s.used = false;
     ++s.generation;
+    tokens_[slot].kill(); // ids of what ran here read as ended
     free_.push_back(slot);
 }
 
@@ -66,7 +68,8 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, double game
     std::uint32_t slot = allocate(owner);
     slots_[slot].handle = h;
     h.promise().slot = slot;
-    RoutineId id{slot, slots_[slot].generation};
+    tokens_[slot].begin();
+    RoutineId id{Ref<RoutineToken>(&tokens_[slot])};
     run(slot);
     return id;
 }
@@ -127,12 +130,14 @@ void RoutineScheduler::stop(std::uint32_t slot) {
 }
 
 void RoutineScheduler::stop(RoutineId id) {
-    if (id.slot < slots_.size() && slots_[id.slot].generation == id.generation) stop(id.slot);
+    // Only this world's tokens are in its table.
+    RoutineToken* t = id.token.get();
+    if (t && t->slot < tokens_.size() && &tokens_[t->slot] == t) stop(t->slot);
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].used &&
-           slots_[id.slot].generation == id.generation;
+    const RoutineToken* t = id.token.get();
+    return t && t->slot < tokens_.size() && &tokens_[t->slot] == t;
 }
 
 bool RoutineScheduler::isCallPending(const Component& owner, const std::string& op) const {

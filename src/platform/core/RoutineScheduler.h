@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -12,6 +13,15 @@ namespace bf {
 
 class Component;
 struct OpInfo;
+
+/// The identity of one scheduler slot while a routine holds it; RoutineIds refer to it.
+class RoutineToken final : public Live {
+  public:
+    explicit RoutineToken(std::uint32_t slot) : slot(slot) {}
+    /// A new identity for the routine now starting in the slot.
+    void begin() { renew(); }
+    const std::uint32_t slot;
+};
 
 /// Sleeping routines and delayed calls of one world. Waits sit in timer queues ordered by
 /// wake time; nothing is polled. Due ones resume in the order they were started. Each slot
@@ -63,6 +73,7 @@ class RoutineScheduler {
     static bool earlierStart(const Wake& a, const Wake& b) { return a.startSeq < b.startSeq; }
 
     std::vector<Slot> slots_;
+    std::deque<RoutineToken> tokens_; // by slot; a deque so that they never move
     std::vector<std::uint32_t> free_;
     Queue scaled_;
     Queue real_;

@@ -51,5 +51,34 @@ TEST(ComponentTest, RoutinesAndDelayedCallsOfAnInactiveComponentWarnAndNeverRun)
     }
 }
 
+TEST(ComponentTest, ARoutineIdReadsEndedOnceItsRoutineEndsAndNeverReachesTheSlotsNextOne) {
+    World world;
+    auto& sleeper = world.createObject("Sleepy").addComponent<Sleeper>();
+    RoutineId first = sleeper.startRoutine(sleeper.nap());
+    RoutineId copy = first;
+    EXPECT_TRUE(world.scheduler().isRunning(copy));
+    world.frame();
+    world.frame();
+    EXPECT_EQ(sleeper.woke, 1);
+    EXPECT_FALSE(world.scheduler().isRunning(first));
+
+    RoutineId second = sleeper.startRoutine(sleeper.nap()); // takes the freed slot
+    sleeper.stopRoutine(first);                             // stale: ignored
+    EXPECT_TRUE(world.scheduler().isRunning(second));
+    {
+        World other; // another world's scheduler does not know it
+        EXPECT_FALSE(other.scheduler().isRunning(second));
+        other.scheduler().stop(second);
+    }
+    world.makeCurrent();
+    EXPECT_TRUE(world.scheduler().isRunning(second));
+    sleeper.stopRoutine(second);
+    EXPECT_FALSE(world.scheduler().isRunning(second));
+    world.frame();
+    world.frame();
+    EXPECT_EQ(sleeper.woke, 1);
+    EXPECT_FALSE(world.scheduler().isRunning(RoutineId{}));
+}
+
 } // namespace
 } // namespace bf::test
