@@ -35,6 +35,7 @@ void MainMenuController::describe(Describe<MainMenuController>& d) {
         .field("levelsSelection", &MainMenuController::levelsSelection)
         .field("btnSound", &MainMenuController::btnSound)
         .field("Loading", &MainMenuController::Loading)
+        .field("IsGoToBikeSelection", &MainMenuController::IsGoToBikeSelection)
         .field("isback", &MainMenuController::isback)
         .field("Isprivacy", &MainMenuController::Isprivacy)
         .field("Links", &MainMenuController::Links);

@@ -104,6 +104,19 @@ TEST_F(MainMenuControllerTest, OpensOnTheStoreOnceAfterTheLevelAskedForIt) {
     EXPECT_FALSE(MainMenuController::IsGoToBikeSelection);
 }
 
+TEST_F(MainMenuControllerTest, TheClassWideFlagIsAFieldOfEveryController) {
+    MainMenuController& menu = build();
+    const FieldInfo* f = typeOf<MainMenuController>().findField("IsGoToBikeSelection");
+    ASSERT_NE(f, nullptr);
+    FieldValue v;
+    v.kind = FieldKind::Bool;
+    v.b = true;
+    ASSERT_TRUE(f->type->write(f->address(&menu), v));
+    EXPECT_TRUE(MainMenuController::IsGoToBikeSelection);
+    MainMenuController::IsGoToBikeSelection = false;
+    EXPECT_FALSE(f->type->read(f->address(&menu)).b);
+}
+
 TEST_F(MainMenuControllerTest, ASecondControllerRemovesItsObjectAtOnce) {
     MainMenuController& first = build();
     SceneObject& other = w().createObject("Menu2");

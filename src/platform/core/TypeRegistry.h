@@ -132,6 +132,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// A class-wide (static) field: every instance, and every script, sees the one value.
+    template <class V> Describe& field(const char* name, V* classWide) {
+        info_.fields.push_back(
+            FieldInfo{name, &fieldTypeOf<V>(), [classWide](void*) -> void* { return classWide; }});
+        return *this;
+    }
+
     template <class C, class R> Describe& op(const char* name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<C, T>);
         OpInfo info;
