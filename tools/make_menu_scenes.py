@@ -161,10 +161,10 @@ def mesh(name, shape, material, position, scale, rotation=None):
 def slider_row(name, caption, oid, y, op):
     return [
         label(f"{name}Label", caption, 44, (-370, y), (300, 80)),
-        obj(name, [rect((0.5, 0.5), (120, y), (640, 60)), image(SLATE),
+        # The slider draws its own track, fill and handle; the clear image is its hit area.
+        obj(name, [rect((0.5, 0.5), (120, y), (640, 60)), image((0, 0, 0, 0)),
                    comp("Slider", min=-80, max=0, value=0, wholeNumbers=True,
                         onValueChanged=[call("#sounds", "SoundsManager", op)])],
-            [obj("Groove", [rect(size=(640, 12)), image((0.5, 0.55, 0.65, 1), raycast=False)])],
             oid=oid),
     ]
 
