@@ -64,12 +64,13 @@ void Goal_RenderFrame(benchmark::State& state) {
         world.frame();
     glFinish();
     std::int64_t frames = 0;
-    double submitMs = 0;
+    double submitMs = 0, submitWallMs = 0;
     start = Clock::now();
     for (auto _ : state) {
         world.frame();
         glFinish(); // the frame is done only when the renderer is
         submitMs += gl->lastStats().cpuSubmitMs;
+        submitWallMs += gl->lastStats().submitWallMs;
         ++frames;
     }
     const double ms = msSince(start) / double(frames);
@@ -77,6 +78,7 @@ void Goal_RenderFrame(benchmark::State& state) {
     state.counters["draw_calls"] = gl->lastStats().drawCalls;
     state.counters["instances"] = gl->lastStats().instances;
     state.counters["cpu_submit_ms"] = submitMs / double(frames);
+    state.counters["submit_wall_ms"] = submitWallMs / double(frames);
     state.counters["baseline_ms_no_drawing"] = baselineMs;
     state.counters["ratio_vs_no_drawing"] = ms / baselineMs;
     state.counters["samples"] = gl->samples();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -79,6 +80,20 @@ void setInstance(GlInstance& inst, const Mat4& model, const Color& color, const 
 
 Color mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// CPU time of this thread: what issuing the frame costs, without the time spent waiting
+// for a renderer that works on other threads (Mesa's software renderer does).
+double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#else
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
 }
 
 struct SunShadow {
@@ -601,6 +616,7 @@ void GlRenderBackend::Impl::drawFlares(const RenderFrame& frame, const Camera& c
 void GlRenderBackend::draw(const RenderFrame& frame) {
     Impl& d = *impl_;
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = threadCpuMs();
     d.stats = {};
     if (!d.error.empty()) return;
 
@@ -624,7 +640,8 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
     glViewport(0, 0, d.width, d.height);
     d.stats.drawCalls += d.ui->draw(frame.ui, d.width, d.height);
     // Everything is handed over; resolving is the GPU's share of the frame.
-    d.stats.cpuSubmitMs =
+    d.stats.cpuSubmitMs = threadCpuMs() - cpuStart;
+    d.stats.submitWallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawFbo);

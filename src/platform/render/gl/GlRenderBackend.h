@@ -19,9 +19,12 @@ namespace bf {
 
 /// What the last frame cost.
 struct GlFrameStats {
-    int drawCalls = 0;      // every glDraw* call of the frame, shadow and UI included
-    int instances = 0;      // scene instances drawn (shadow pass excluded)
-    double cpuSubmitMs = 0; // time in draw() until every command is issued (before the resolve)
+    int drawCalls = 0; // every glDraw* call of the frame, shadow and UI included
+    int instances = 0; // scene instances drawn (shadow pass excluded)
+    // Until every command of the frame is issued (before the resolve): this thread's CPU
+    // time, and the wall-clock time, which also holds waits for the renderer.
+    double cpuSubmitMs = 0;
+    double submitWallMs = 0;
 };
 
 struct GlRenderOptions {
