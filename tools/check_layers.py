@@ -37,8 +37,8 @@ def game_folders(src):
     }
 
 
-def main():
-    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+def check(root):
+    """The problems of the tree at root, one line each."""
     src = os.path.join(root, "src")
     platform = os.path.join(src, "platform")
     rank = {m: i for i, m in enumerate(STACK)}
@@ -83,6 +83,54 @@ def main():
                 f"modules {a} and {b} include each other ({file_ab}, {uses[(b, a)]})"
             )
 
+    return problems
+
+
+def self_test():
+    """Checks the checker on small trees: each case's lines must all be reported."""
+    import tempfile
+
+    cases = [
+        ({"core/A.h": "", "scene/B.h": '#include "platform/core/A.h"'}, []),
+        (
+            {"core/A.cpp": '#include "platform/scene/B.h"', "scene/B.h": ""},
+            ['src/platform/core/A.cpp: core includes "platform/scene/B.h" from scene'],
+        ),
+        (
+            {"ui/A.h": '#include "platform/render/B.h"',
+             "render/B.cpp": '#include "platform/ui/A.h"'},
+            ["modules render and ui include each other (src/platform/render/B.cpp, "
+             "src/platform/ui/A.h)"],
+        ),
+        (
+            {"app/A.cpp": '#include "session/gameManager.h"', "../session/gameManager.h": ""},
+            ['src/platform/app/A.cpp: engine code includes game code "session/gameManager.h"'],
+        ),
+        ({"tools/A.h": ""}, ['src/platform/tools/A.h: module "tools" is not in the stack']),
+    ]
+    failed = 0
+    for files, expected in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                path = os.path.normpath(os.path.join(root, "src", "platform", rel))
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text + "\n")
+            got = check(root)
+        missing = [e for e in expected if not any(g.startswith(e) for g in got)]
+        if missing or (not expected and got):
+            failed += 1
+            print(f"check_layers self-test: {sorted(files)}: wanted {expected}, got {got}",
+                  file=sys.stderr)
+    print("check_layers self-test: " + ("failed" if failed else "passed"))
+    return 1 if failed else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    problems = check(root)
     if problems:
         print("check_layers: the engine's module stack is broken:", file=sys.stderr)
         for p in problems:
