@@ -47,12 +47,14 @@ struct DrawItem {
     bool blended = false;
     bool unlit = false;
     bool cull = true;
-    float depth = 0; // along the camera's forward, for sorting blended draws
+    bool mirrored = false; // a negative scale turns the winding around
+    float depth = 0;       // along the camera's forward, for sorting blended draws
     GlInstance instance{};
 };
 
 bool sameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.cull == b.cull;
+    return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.cull == b.cull &&
+           a.mirrored == b.mirrored;
 }
 
 void setInstance(GlInstance& inst, const Mat4& model, const Color& color, const Material* m) {
@@ -340,6 +342,7 @@ bool GlRenderBackend::Impl::itemFor(Renderer& r, DrawItem& item) {
     if (!item.mesh) return false;
     item.texture = textures->find(texture);
     item.cull = item.mesh->closed && !item.unlit;
+    item.mirrored = glm::determinant(glm::mat3(world)) < 0;
     if (item.instance.color[3] < 0.999f) item.blended = true;
     return true;
 }
@@ -360,6 +363,7 @@ void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
         if (a.blended) return a.depth > b.depth;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
         return a.cull < b.cull;
     });
 }
@@ -394,6 +398,7 @@ void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool 
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
+            glFrontFace(it.mirrored ? GL_CW : GL_CCW);
         }
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(end - i));
@@ -458,6 +463,7 @@ void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunSha
         it.texture = 0; // the shadow pass groups by mesh alone
         it.unlit = false;
         it.cull = false;
+        it.mirrored = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -473,6 +479,7 @@ void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunSha
                        glm::value_ptr(sun.viewProj));
     drawItems(0, items.size(), true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
 }
 
 void GlRenderBackend::Impl::setSceneUniforms(const RenderFrame& frame, const Camera& cam,
@@ -570,6 +577,7 @@ void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView&
     drawItems(firstBlended, items.size(), false);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     drawFlares(frame, cam);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);

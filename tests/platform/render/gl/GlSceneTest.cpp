@@ -218,5 +218,20 @@ TEST_F(GlSceneTest, FogFadesFarThingsIntoTheBackgroundAsTheSceneSettingsSay) {
     }
 }
 
+TEST_F(GlSceneTest, MirroredObjectsShowTheirOutsideFaces) {
+    startDrawing(96, 96);
+    Camera& cam = makeCamera({0, 3, -3}, {45, 0, 0});
+    makeSun({90, 0, 0});
+    MeshRenderer& box = makeShape("box", {0, 0, 0});
+    for (float sx : {1.0f, -1.0f}) {
+        box.transform().setLocalScale({sx, 1, 1});
+        runFrames(1);
+        // The top face, lit from straight above; drawn inside out it would be the bottom's.
+        Vec3 top = cam.worldToScreenPoint({0, 0.5f, 0.1f});
+        EXPECT_GT(at(int(top.x), int(top.y)).brightness(), 600)
+            << "scale x " << sx << ": " << save("mirrored");
+    }
+}
+
 } // namespace
 } // namespace bf::test
