@@ -111,6 +111,56 @@ TEST(OpenAlAudioBackend, AClickIsWrittenForItsLengthAndTheListenerVolumeSilences
     }
 }
 
+ClipData tone(double seconds) {
+    ClipData c;
+    c.sampleRate = 22050;
+    c.channels = 1;
+    c.samples.resize(static_cast<std::size_t>(seconds * c.sampleRate));
+    for (std::size_t i = 0; i < c.samples.size(); ++i)
+        c.samples[i] = 0.5f * static_cast<float>(std::sin(i * 0.05));
+    return c;
+}
+
+void waitReal(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+TEST(OpenAlAudioBackend, VoicesPauseResumeLoopAndStop) {
+    waveDriverFile();
+    std::string whyNot;
+    auto backend = OpenAlAudioBackend::open(whyNot);
+    ASSERT_TRUE(backend) << whyNot;
+    VoiceRequest request;
+    request.clip = std::make_shared<const ClipData>(tone(0.15));
+    const VoiceId held = backend->start(request);
+    request.loop = true;
+    const VoiceId looped = backend->start(request);
+    ASSERT_NE(held, kNoVoice);
+    ASSERT_NE(looped, held);
+    waitReal(0.05);
+    backend->pause(held);
+    EXPECT_EQ(backend->state(held), VoiceState::Paused);
+    const double heldAt = backend->position(held);
+    waitReal(0.25); // longer than the clip: the held voice waits, the looped one goes round
+    backend->update(0.25);
+    EXPECT_EQ(backend->state(held), VoiceState::Paused);
+    EXPECT_EQ(backend->position(held), heldAt);
+    EXPECT_EQ(backend->state(looped), VoiceState::Playing);
+    backend->resume(held);
+    EXPECT_EQ(backend->state(held), VoiceState::Playing);
+    backend->setLoop(looped, false);
+    waitReal(0.6); // what is left of both, with room for a busy machine
+    backend->update(0.6);
+    EXPECT_EQ(backend->state(held), VoiceState::Stopped); // played out
+    EXPECT_EQ(backend->state(looped), VoiceState::Stopped);
+    EXPECT_EQ(backend->liveVoices(), 0u);
+    const VoiceId next = backend->start(request);
+    backend->stop(next);
+    EXPECT_EQ(backend->state(next), VoiceState::Stopped);
+    backend->stop(next);                                  // an ended id is ignored
+    EXPECT_EQ(backend->state(held), VoiceState::Stopped); // ids are never reused
+}
+
 TEST(OpenAlAudioBackend, TheGameInAWindowIsHeardThroughTheDevice) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display; the test command runs this under Xvfb";
