@@ -109,6 +109,7 @@ RunLoop::RunLoop(World& world, AppBackend& backend) : world_(world), backend_(ba
 }
 
 RunLoop::~RunLoop() {
+    router_.reset();
     world_.makeCurrent();
     Application::setOpener({});
     Application::setVibrator({});
@@ -157,39 +158,61 @@ bool RunLoop::saveScreenshot(const std::string& path, RunResult& result) {
     return true;
 }
 
-RunResult RunLoop::run(const RunOptions& options) {
+bool RunLoop::begin(const RunOptions& options) {
     world_.makeCurrent();
-    RunResult result;
-    if (!startScene(options, result)) return result;
-    Router router(world_.service<InputService>(), options.recorder);
+    options_ = options;
+    result_ = {};
+    running_ = startScene(options_, result_);
+    if (!running_) return false;
+    router_ = std::make_unique<Router>(world_.service<InputService>(), options_.recorder);
     lastClock_ = backend_.now();
-    double due = lastClock_;
-    const long long limit = options.frames.value_or(-1);
-    while (true) {
-        if (!options.screenshot.empty() && result.frames >= limit) {
-            saveScreenshot(options.screenshot, result);
-            break;
-        }
-        backend_.present();
-        if ((limit >= 0 && result.frames >= limit) || Application::quitRequested()) break;
-        if (options.paced) {
-            due = std::max(due + framePeriod(), backend_.now() - framePeriod());
-            backend_.waitUntil(due);
-        }
-        backend_.pollEvents(router);
-        if (router.closed) break;
-        router.flushMove();
-        const double clock = backend_.now();
-        const double realDt =
-            options.fixedStep ? kFixedFrame : std::clamp(clock - lastClock_, 0.0, kLongestFrame);
-        lastClock_ = clock;
-        runFrame(realDt, options);
-        ++result.frames;
+    due_ = lastClock_;
+    return true;
+}
+
+bool RunLoop::step() {
+    if (!running_) return false;
+    world_.makeCurrent();
+    const long long limit = options_.frames.value_or(-1);
+    if (!options_.screenshot.empty() && result_.frames >= limit) {
+        saveScreenshot(options_.screenshot, result_);
+        return running_ = false;
     }
-    result.quit = Application::quitRequested();
-    result.closed = router.closed;
-    if (options.recorder) options.recorder->finish();
-    return result;
+    backend_.present();
+    if ((limit >= 0 && result_.frames >= limit) || Application::quitRequested())
+        return running_ = false;
+    if (options_.paced) {
+        due_ = std::max(due_ + framePeriod(), backend_.now() - framePeriod());
+        backend_.waitUntil(due_);
+    }
+    backend_.pollEvents(*router_);
+    if (router_->closed) return running_ = false;
+    router_->flushMove();
+    const double clock = backend_.now();
+    const double realDt =
+        options_.fixedStep ? kFixedFrame : std::clamp(clock - lastClock_, 0.0, kLongestFrame);
+    lastClock_ = clock;
+    runFrame(realDt, options_);
+    ++result_.frames;
+    return true;
+}
+
+RunResult RunLoop::end() {
+    world_.makeCurrent();
+    running_ = false;
+    result_.quit = Application::quitRequested();
+    result_.closed = router_ && router_->closed;
+    if (options_.recorder) options_.recorder->finish();
+    router_.reset();
+    return result_;
+}
+
+RunResult RunLoop::run(const RunOptions& options) {
+    if (begin(options)) {
+        while (step()) {
+        }
+    }
+    return end();
 }
 
 } // namespace bf

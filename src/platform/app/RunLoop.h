@@ -1,11 +1,14 @@
 #pragma once
 // The one frame loop of the game, the same on every platform: it asks the back end for
 // events, runs a frame of the world, and shows it, until the game quits, the window is
-// closed or a frame limit is reached.
+// closed or a frame limit is reached. It is driven one turn at a time (begin, step, end),
+// so a platform that calls back once a frame, as a browser does, runs the same turns that
+// run() makes in a loop.
 //
 // A run starts as a scenario's "scene NAME" line does: the load is asked for, the load
 // frame and the scene's first frame run, and only then are events taken. That makes a
 // recording of the run (RunOptions::recorder) a script that plays back frame for frame.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,7 +47,15 @@ class RunLoop {
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
-    /// Runs the game from options.scene until it ends.
+    /// Starts the game in options.scene (the load frame and the scene's first frame). False
+    /// when the start failed; end() then says why.
+    bool begin(const RunOptions& options);
+    /// One turn: show the last frame, wait for the next one's turn, take events, run it.
+    /// False once the run is over (then call end()).
+    bool step();
+    /// Finishes the run (the recording is flushed) and says how it ended.
+    RunResult end();
+    /// begin(), step() until it is over, end().
     RunResult run(const RunOptions& options);
 
     /// Real seconds a frame lasts at the target frame rate (Application::targetFrameRate,
@@ -60,7 +71,12 @@ class RunLoop {
 
     World& world_;
     AppBackend& backend_;
+    RunOptions options_;
+    RunResult result_;
+    std::unique_ptr<Router> router_;
+    bool running_ = false;
     double lastClock_ = 0;
+    double due_ = 0;
 };
 
 } // namespace bf
