@@ -8,5 +8,8 @@ bash tools/check_format.sh
 python3 tools/check_layers.py
 cmake --preset "$PRESET" >/dev/null
 cmake --build --preset "$PRESET"
-# The image tests need a display: a virtual one, drawn by Mesa's software renderer.
-xvfb-run -a -s '-screen 0 1280x720x24' ctest --preset "$PRESET"
+# The image tests need a display: a virtual one, drawn by Mesa's software renderer. The
+# search for a free display number starts at a random one, so that runs started together
+# on one machine do not both take the first free number.
+xvfb-run -a -n $((100 + RANDOM % 4000)) -s '-screen 0 1280x720x24 -nolisten tcp' \
+  ctest --preset "$PRESET"
