@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libopenal-dev libopenal1
   clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/StateListener.h"
+#include "platform/core/JsonText.h"
 
 namespace bf {
 
@@ -362,16 +363,9 @@ int AnimationAsset::findState(std::string_view n) const {
     return -1;
 }
 
-std::shared_ptr<const AnimationAsset> AnimationAsset::parse(const std::string& text,
-                                                            const std::string& file,
-                                                            const std::string& name,
-                                                            std::string& error) {
-    Parser p{file, {}};
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
+namespace {
+std::shared_ptr<const AnimationAsset>
+parseDocument(Parser& p, const Json& j, const std::string& file, const std::string& name) {
     auto a = std::make_shared<AnimationAsset>();
     a->name = name;
     a->file = file;
@@ -387,11 +381,30 @@ std::shared_ptr<const AnimationAsset> AnimationAsset::parse(const std::string& t
         a->entry = a->findState(entry);
         if (ok && a->entry < 0) ok = p.fail("entry", "no state named \"" + entry + "\"");
     }
-    if (!ok) {
-        error = p.error;
+    if (!ok) return nullptr;
+    return a;
+}
+} // namespace
+
+std::shared_ptr<const AnimationAsset> AnimationAsset::parse(const std::string& text,
+                                                            const std::string& file,
+                                                            const std::string& name,
+                                                            std::string& error) {
+    Parser p{file, {}};
+    Json j;
+    if (!json::parseText(text, j, error)) {
+        error = file + ": " + error;
         return nullptr;
     }
-    return a;
+    std::shared_ptr<const AnimationAsset> asset;
+    std::string jsonError;
+    json::guarded(jsonError, [&] {
+        asset = parseDocument(p, j, file, name);
+        return true;
+    });
+    if (!jsonError.empty()) p.error = file + ": " + jsonError;
+    if (!asset) error = p.error;
+    return asset;
 }
 
 std::shared_ptr<const AnimationAsset>

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 
@@ -121,11 +123,12 @@ float decibelsToGain(float db) {
 }
 
 bool MixerState::parse(std::string_view jsonText, MixerState& out, std::string& error) {
-    const JsonValue j = JsonValue::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
+    JsonValue j;
+    if (!json::parseText(jsonText, j, error)) return false;
+    return json::guarded(error, [&] { return parseMixer(j, out, error); });
+}
+
+bool MixerState::parseMixer(const nlohmann::json& j, MixerState& out, std::string& error) {
     if (!onlyKeys(j, "mixer", {"format", "parameters", "groups"}, error)) return false;
     if (!j.contains("format") || j["format"] != 1) {
         error = "format: missing (expected 1)";

@@ -54,6 +54,9 @@ class MixerState {
     std::string name;
     std::vector<Parameter> parameters;
     std::vector<Group> groups;
+
+  private:
+    static bool parseMixer(const Json& j, MixerState& out, std::string& error);
 };
 
 /// A mixer asset named in a scene (the file's name without ".mixer.json"). Parameter values

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 // Descriptions come from content files, so every field is checked (kind, range, unknown
 // names) before a single sample is made; a typo fails loudly instead of sounding wrong.
 
@@ -191,13 +193,19 @@ void render(const Layer& l, int rate, std::uint32_t seed, std::vector<float>& mi
 
 } // namespace
 
+namespace {
+bool synthesize(const JsonValue& j, ClipData& out, std::string& error, bool makeSamples);
+}
+
 bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error,
                     bool makeSamples) {
-    const JsonValue j = JsonValue::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
+    JsonValue j;
+    if (!json::parseText(jsonText, j, error)) return false;
+    return json::guarded(error, [&] { return synthesize(j, out, error, makeSamples); });
+}
+
+namespace {
+bool synthesize(const JsonValue& j, ClipData& out, std::string& error, bool makeSamples) {
     Parser p;
     if (!p.onlyKeys(j, "", {"format", "sampleRate", "duration", "seed", "envelope", "layers"})) {
         error = p.error;
@@ -246,5 +254,7 @@ bool synthesizeClip(std::string_view jsonText, ClipData& out, std::string& error
     out = std::move(clip);
     return true;
 }
+
+} // namespace
 
 } // namespace bf

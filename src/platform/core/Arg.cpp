@@ -40,7 +40,8 @@ bool Arg::convertTo(ArgKind to, Arg& out) const {
         }
         return false;
     case ArgKind::Int:
-        if (kind == ArgKind::Float && std::floor(f) == f) {
+        if (kind == ArgKind::Float && std::floor(f) == f && f >= -2147483648.0f &&
+            f < 2147483648.0f) {
             out = ofInt(static_cast<int>(f));
             return true;
         }

@@ -1,5 +1,8 @@
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/ScalarField.h"
 #include "platform/core/SceneObject.h"
 
@@ -53,8 +56,12 @@ FieldType FieldTraits<Bindings>::make() {
                     const Json& a = e["arg"];
                     if (a.is_boolean())
                         b.arg = Arg::ofBool(a.get<bool>());
+                    else if (long long whole = 0;
+                             a.is_number_integer() && json::wholeNumber(a, INT_MIN, INT_MAX, whole))
+                        b.arg = Arg::ofInt(static_cast<int>(whole));
                     else if (a.is_number_integer())
-                        b.arg = Arg::ofInt(a.get<int>());
+                        return ctx.fail(ep + ".arg",
+                                        "expected an integer from -2147483648 to 2147483647");
                     else if (a.is_number())
                         b.arg = Arg::ofFloat(a.get<float>());
                     else if (a.is_string())

@@ -48,8 +48,10 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             v.number = static_cast<double>(static_cast<int>(*static_cast<const E*>(addr)));
             return v;
         };
-        t.write = [](void* addr, const FieldValue& v) {
-            *static_cast<E*>(addr) = static_cast<E>(static_cast<int>(v.number));
+        t.write = [&base](void* addr, const FieldValue& v) {
+            int n = 0;
+            if (!base.write(&n, v)) return false;
+            *static_cast<E*>(addr) = static_cast<E>(n);
             return true;
         };
         return t;

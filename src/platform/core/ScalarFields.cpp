@@ -1,12 +1,19 @@
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/ScalarField.h"
 
 namespace bf {
 
 using detail::scalar;
+
+namespace {
+constexpr long long kIntMin = std::numeric_limits<int>::min();
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+} // namespace
 
 FieldType FieldTraits<bool>::make() {
     return scalar<bool>(
@@ -28,21 +35,22 @@ FieldType FieldTraits<int>::make() {
     return scalar<int>(
         FieldKind::Int, "int",
         [](int& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (!j.is_number_integer()) {
-                if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-                    v = static_cast<int>(j.get<double>());
-                    return true;
-                }
-                return ctx.fail(p, "expected an integer");
+            long long whole = 0;
+            if (json::wholeNumber(j, kIntMin, kIntMax, whole)) {
+                v = static_cast<int>(whole);
+                return true;
             }
-            v = j.get<int>();
-            return true;
+            if (j.is_number_integer() || (j.is_number_float() && std::isfinite(j.get<double>()) &&
+                                          std::floor(j.get<double>()) == j.get<double>()))
+                return ctx.fail(p, "expected an integer from -2147483648 to 2147483647");
+            return ctx.fail(p, "expected an integer");
         },
         [](const int& v, FieldValue& out) { out.number = v; },
         [](int& v, const FieldValue& in) {
             if (in.kind == FieldKind::Bool) return false;
             if (in.kind != FieldKind::Int && in.kind != FieldKind::Float) return false;
             if (std::floor(in.number) != in.number) return false;
+            if (!(in.number >= kIntMin && in.number <= kIntMax)) return false;
             v = static_cast<int>(in.number);
             return true;
         });

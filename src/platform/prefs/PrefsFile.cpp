@@ -24,6 +24,16 @@ namespace bf::prefsfile {
 
 namespace fs = std::filesystem;
 
+// value has no declared type on purpose: any type name gives the column an affinity, and a
+// numeric one would turn the float 2.0 into the integer 2.
+const char* const kCreateTable = R"sql(CREATE TABLE prefs (
+    key   TEXT NOT NULL PRIMARY KEY,
+    kind  TEXT NOT NULL CHECK (kind IN ('int', 'float')),
+    value CHECK ((kind = 'int' AND typeof(value) = 'integer'
+                  AND value BETWEEN -2147483648 AND 2147483647)
+              OR (kind = 'float' AND typeof(value) IN ('real', 'null')))
+) WITHOUT ROWID)sql";
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
@@ -73,12 +83,25 @@ std::string quickCheck(sqlite3* db, int& rc) {
     return result;
 }
 
-// Whether the statement compiles: a prefs table without one of our columns does not.
-bool compiles(sqlite3* db, const char* sql) {
+// Whether the schema is exactly our one table; rc is set when it cannot be read.
+bool ourLayout(sqlite3* db, int& rc) {
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &statement,
+                            nullptr);
+    int rows = 0;
+    bool same = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++rows;
+        auto column = [statement](int i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            return std::string(text ? reinterpret_cast<const char*>(text) : "");
+        };
+        same = same && column(0) == "table" && column(1) == "prefs" && column(2) == kCreateTable;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_finalize(statement);
-    return rc == SQLITE_OK;
+    return rows == 1 && same;
 }
 
 // A hot journal cannot be rolled back through a read-only connection.
@@ -131,9 +154,9 @@ FileCheck inspectDatabase(sqlite3* db, bool& rollbackNeeded) {
     std::string verdict = quickCheck(db, rc);
     if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
     if (verdict != "ok") return bad("it is damaged (" + verdict + ")");
-    if (!compiles(db, "SELECT key, kind, value FROM prefs")) {
-        return bad("it has an unknown layout (" + std::string(sqlite3_errmsg(db)) + ")");
-    }
+    bool ours = ourLayout(db, rc);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc);
+    if (!ours) return bad("it has an unknown layout (its tables are not the prefs table of ours)");
     return {FileState::Ours, {}};
 }
 

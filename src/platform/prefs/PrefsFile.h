@@ -9,6 +9,9 @@ namespace bf::prefsfile {
 constexpr std::int32_t kApplicationId = 0x42465052;
 /// The layout of the prefs table; raised when it changes.
 constexpr int kSchemaVersion = 1;
+/// The statement that creates the prefs table. A store's schema is this one table, and
+/// SQLite keeps the statement's text, so any other text is another layout.
+extern const char* const kCreateTable;
 
 enum class FileState {
     Missing,     // nothing at the path: create a store

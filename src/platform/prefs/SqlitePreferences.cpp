@@ -45,20 +45,8 @@ FileCheck opened() {
     return {FileState::Ours, {}};
 }
 
-// value has no declared type on purpose: any type name gives the column an affinity, and a
-// numeric one would turn the float 2.0 into the integer 2.
-constexpr const char* kCreateTable = R"sql(
-CREATE TABLE prefs (
-    key   TEXT NOT NULL PRIMARY KEY,
-    kind  TEXT NOT NULL CHECK (kind IN ('int', 'float')),
-    value CHECK ((kind = 'int' AND typeof(value) = 'integer'
-                  AND value BETWEEN -2147483648 AND 2147483647)
-              OR (kind = 'float' AND typeof(value) IN ('real', 'null')))
-) WITHOUT ROWID;
-)sql";
-
 std::string schemaSql() {
-    return std::string(kCreateTable) +
+    return std::string(prefsfile::kCreateTable) + ";" +
            "PRAGMA application_id = " + std::to_string(prefsfile::kApplicationId) + ";" +
            "PRAGMA user_version = " + std::to_string(prefsfile::kSchemaVersion) + ";";
 }
@@ -116,24 +104,30 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(absolutePath(path
     fs::create_directories(fs::path(path_).parent_path(), dirError);
 
     FileCheck check = prefsfile::inspect(path_);
-    if (check.state == FileState::Bad) {
-        std::string moveError;
-        std::optional<std::string> moved = prefsfile::moveAside(path_, moveError);
-        std::string head = "preferences: " + path_ + " is not a usable store: " + check.problem;
-        if (!moved) {
-            engineError(head + "; it could not be moved aside (" + moveError +
-                        "), so it is left untouched" + memoryOnly);
-            return;
+    // A file that looked sound may still show damage once its rows are read; it is moved
+    // aside like any other bad file, once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (check.state == FileState::Bad) {
+            std::string moveError;
+            std::optional<std::string> moved = prefsfile::moveAside(path_, moveError);
+            std::string head = "preferences: " + path_ + " is not a usable store: " + check.problem;
+            if (!moved) {
+                engineError(head + "; it could not be moved aside (" + moveError +
+                            "), so it is left untouched" + memoryOnly);
+                return;
+            }
+            engineError(head + "; moved it to " + *moved + " and started an empty store");
+            check = {FileState::Missing, {}};
         }
-        engineError(head + "; moved it to " + *moved + " and started an empty store");
-        check = {FileState::Missing, {}};
-    }
-    if (check.state == FileState::Empty) {
-        engineInfo("preferences: " + path_ + " holds no values yet (" + check.problem +
-                   "); starting an empty store");
-    }
-    if (check.state != FileState::Unavailable) {
+        if (check.state == FileState::Empty) {
+            engineInfo("preferences: " + path_ + " holds no values yet (" + check.problem +
+                       "); starting an empty store");
+        }
+        if (check.state == FileState::Unavailable) break;
         check = openFile(check.state != FileState::Ours);
+        if (check.state != FileState::Bad) break;
+        closeFile();
+        cache_ = MemoryPreferences{};
     }
     if (check.state != FileState::Ours) {
         closeFile();
@@ -161,7 +155,12 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 FileCheck SqlitePreferences::failure(int rc) const {
-    return {FileState::Unavailable, db_ ? sqlite3_errmsg(db()) : sqlite3_errstr(rc)};
+    std::string message = db_ ? sqlite3_errmsg(db()) : sqlite3_errstr(rc);
+    // Damage found past the inspection counts as Bad; anything else may pass by itself.
+    int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return {FileState::Bad, "it is damaged (" + message + ")"};
+    return {FileState::Unavailable, message};
 }
 
 FileCheck SqlitePreferences::openFile(bool createSchema) {

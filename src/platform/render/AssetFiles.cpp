@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
 
@@ -36,9 +38,9 @@ bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& err
         error = path + ": cannot open";
         return false;
     }
-    out = nlohmann::json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        error = path + ": not valid JSON";
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!json::parseText(text, out, error)) {
+        error = path + ": " + error;
         return false;
     }
     if (!out.is_object()) {

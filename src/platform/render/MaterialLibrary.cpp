@@ -1,5 +1,7 @@
 #include "platform/render/MaterialLibrary.h"
 
+#include "platform/core/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/render/AssetFiles.h"
@@ -42,7 +44,8 @@ std::shared_ptr<Material> MaterialLibrary::find(std::string_view name, std::stri
     std::string err;
     auto m = std::make_shared<Material>(key);
     if (!render::readJsonFile(path, j, err)) return fail(failures_[key] = err);
-    if (!Material::parse(j, *m, err)) return fail(failures_[key] = path + ": " + err);
+    if (!json::guarded(err, [&] { return Material::parse(j, *m, err); }))
+        return fail(failures_[key] = path + ": " + err);
     return loaded_[key] = m;
 }
 

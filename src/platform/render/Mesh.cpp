@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/TypeRegistry.h"
 
 #include "platform/core/Log.h"
@@ -96,7 +97,8 @@ bool MeshLibrary::find(std::string_view name, Bounds& out, std::string* error) {
         Json j;
         std::string err;
         if (!render::readJsonFile(path, j, err)) return fail(failures_[key] = err);
-        if (!parseMeshBounds(j, b, err)) return fail(failures_[key] = path + ": " + err);
+        if (!json::guarded(err, [&] { return parseMeshBounds(j, b, err); }))
+            return fail(failures_[key] = path + ": " + err);
     }
     out = loaded_[key] = b;
     return true;

@@ -1,5 +1,6 @@
 #include "platform/render/Sprite.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/TypeRegistry.h"
 
 #include "platform/core/World.h"
@@ -94,7 +95,7 @@ void SpriteLibrary::loadIndex() {
         std::string err;
         if (!render::isSafeAssetName(info.name)) {
             indexFailures_[info.name] = path + ": sprites." + info.name + ": bad sprite name";
-        } else if (!parseSpriteInfo(it.value(), info, err)) {
+        } else if (!json::guarded(err, [&] { return parseSpriteInfo(it.value(), info, err); })) {
             indexFailures_[info.name] = path + ": sprites." + info.name + ": " + err;
         } else {
             indexed_[info.name] = std::move(info);
@@ -126,7 +127,8 @@ const SpriteInfo* SpriteLibrary::find(std::string_view name, std::string* error)
         std::string err;
         SpriteInfo info;
         info.name = key;
-        if (!render::readJsonFile(path, j, err) || !parseSpriteInfo(j, info, err)) {
+        if (!render::readJsonFile(path, j, err) ||
+            !json::guarded(err, [&] { return parseSpriteInfo(j, info, err); })) {
             if (err.rfind(path, 0) != 0) err = path + ": " + err;
             failures_[key] = err;
             return fail(err);

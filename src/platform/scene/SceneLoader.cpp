@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
@@ -93,9 +94,10 @@ class ObjectBuilder {
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            long long layer = 0;
+            if (!l.is_number_integer() || !json::wholeNumber(l, 0, 31, layer))
                 return failNull(path + ".layer", "expected an integer 0..31");
-            obj->layer_ = l.get<int>();
+            obj->layer_ = static_cast<int>(layer);
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean())
@@ -216,12 +218,20 @@ bool SceneLoader::stageText(World& world, const std::string& text, const std::st
                             StagedScene& out, std::string& error) {
     out = StagedScene{};
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
+    if (!json::parseText(text, doc, error)) {
+        error = file + ": " + error;
         return false;
     }
+    std::string jsonError;
+    bool staged =
+        json::guarded(jsonError, [&] { return stageDocument(world, doc, file, out, error); });
+    if (!jsonError.empty()) error = file + ": " + jsonError;
+    if (!staged) out = StagedScene{};
+    return staged;
+}
+
+bool SceneLoader::stageDocument(World& world, const Json& doc, const std::string& file,
+                                StagedScene& out, std::string& error) {
     if (!doc.is_object()) {
         error = file + ": expected a JSON object";
         return false;
@@ -287,9 +297,15 @@ bool SceneLoader::stageTemplate(World& world, const TemplateDef& def, StagedScen
     out.templates = def.siblings.lock();
     FileContext ctx(world, out.templates);
     ObjectBuilder builder(world, ctx, out);
-    SceneObject* obj = builder.build(def.object, "templates." + def.name, nullptr);
-    if (obj) out.roots.push_back(obj);
-    if (ctx.error.empty()) fillFields(ctx);
+    std::string jsonError;
+    json::guarded(jsonError, [&] {
+        SceneObject* obj = builder.build(def.object, "templates." + def.name, nullptr);
+        if (obj) out.roots.push_back(obj);
+        if (ctx.error.empty()) fillFields(ctx);
+        return true;
+    });
+    if (!jsonError.empty() && ctx.error.empty())
+        ctx.error = "templates." + def.name + ": " + jsonError;
     if (!ctx.error.empty()) {
         error = def.file + ": " + ctx.error;
         out = StagedScene{};

@@ -49,6 +49,10 @@ class SceneLoader {
     /// Builds one template object (with its children), off-world.
     static bool stageTemplate(World& world, const TemplateDef& def, StagedScene& out,
                               std::string& error);
+
+  private:
+    static bool stageDocument(World& world, const Json& doc, const std::string& file,
+                              StagedScene& out, std::string& error);
 };
 
 } // namespace bf

@@ -290,5 +290,19 @@ TEST(ShippedAnimationAssets, EveryContentAssetParses) {
     EXPECT_GE(count, 1);
 }
 
+TEST(AnimationAssetParse, JsonErrorsAreOrdinaryErrorsNamingTheFile) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string cases[] = {
+        R"({ "format": 1, "states": [ { "name": "A", "length": 1e400 } ] })",
+        R"({ "format": 1, "states": )" + deep + " }",
+        R"({ "format": 1, "parameters": 1e400 })",
+    };
+    for (const std::string& text : cases) {
+        std::string error;
+        EXPECT_EQ(AnimationAsset::parse(text, "bad.anim.json", "Bad", error), nullptr);
+        EXPECT_EQ(error.rfind("bad.anim.json: ", 0), 0u) << error;
+    }
+}
+
 } // namespace
 } // namespace bf::test

@@ -160,6 +160,9 @@ TEST(MixerParse, BadDescriptionsNameWhatIsWrong) {
         const char* expect;
     } cases[] = {
         {"{", "not valid JSON"},
+        {R"({ "format": 1, "groups": [ { "name": "A", "volume": 1e400 } ] })", "not valid JSON"},
+        {R"({ "format": 1, "groups": [ { "name": "A", "volume": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ } ] })",
+         "nesting deeper than 256 levels"},
         {R"({ "groups": [ { "name": "M" } ] })", "format"},
         {R"({ "format": 1, "groups": [] })", "at least one group"},
         {R"({ "format": 1, "groups": [ { "name": "A", "parent": "B" }, { "name": "B" } ] })",

@@ -162,6 +162,26 @@ int signChanges(const std::vector<float>& s, std::size_t from, std::size_t to) {
     return n;
 }
 
+TEST(ClipSynth, JsonErrorsAreOrdinaryErrors) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    struct Case {
+        std::string text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({ "format": 1, "duration": 1e400, "layers": [ { "wave": "sine" } ] })",
+         "not valid JSON"},
+        {R"({ "format": 1, "duration": 0.1, "layers": )" + deep + " }",
+         "nesting deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        ClipData clip;
+        std::string error;
+        EXPECT_FALSE(synthesizeClip(c.text, clip, error));
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    }
+}
+
 TEST(ClipSynth, ToneHasItsDurationAndFrequency) {
     ClipData clip;
     std::string error;

@@ -127,6 +127,13 @@ const Damage kDamages[] = {
                                 "; PRAGMA user_version = 1;");
      },
      "layout"},
+    {"OurTableWithAnUnknownFunctionInACheck",
+     [](const std::string& path) {
+         makeFullStore(path);
+         makeDatabase(path, "PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
+                            "UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'tyqeof');");
+     },
+     "layout"},
     {"OurIdsWithoutThePrefsTable",
      [](const std::string& path) {
          makeDatabase(path, "CREATE TABLE other (n INTEGER);"

@@ -166,6 +166,9 @@ struct BadFile {
 TEST_F(MaterialTest, MalformedAssetFilesAreRefusedWithTheReason) {
     const BadFile cases[] = {
         {"{ not json", "not valid JSON"},
+        {R"({ "color": [1e400, 1, 1] })", "not valid JSON"},
+        {R"({ "color": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ })",
+         "nesting deeper than 256 levels"},
         {R"({ "color": "red" })", "\"color\" must be"},
         {R"({ "textureOffset": [1] })", "\"textureOffset\" must be [x, y]"},
         {R"({ "colour": [1, 1, 1] })", "unknown key \"colour\""},

@@ -109,11 +109,39 @@ TEST(SceneFileTest, ComponentTypesGoByTheirRegisteredNameNotTheClassName) {
 
 TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
     struct Case {
-        const char* body;
+        std::string body;
         const char* message;
     };
+    auto probeCount = [](const std::string& value) {
+        return R"({ "format": 1, "name": "X", "objects": [ { "components": [ { "type": "Probe", "fields": { "count": )" +
+               value + " } } ] } ] }";
+    };
+    std::string deep = R"({ "format": 1, "name": "X", "objects": [ )";
+    for (int i = 0; i < 50000; ++i)
+        deep += R"({ "children": [ )";
+    for (int i = 0; i < 50000; ++i)
+        deep += "] }";
+    deep += " ] }";
     const Case cases[] = {
         {R"({ "format": 1, "name": "X", "objects": [ { "name": "a" )", "not valid JSON"},
+        {probeCount("1e400"), "not valid JSON"},
+        {probeCount("-1e400"), "not valid JSON"},
+        {R"({ "format": 1, "name": "X", "objects": [ { "position": [1e400, 0, 0] } ] })",
+         "not valid JSON"},
+        {probeCount("1e10"),
+         "objects[0].components[0].fields.count: expected an integer from -2147483648 to "
+         "2147483647"},
+        {probeCount("4294967296"), "fields.count: expected an integer from"},
+        {probeCount("-2147483649"), "fields.count: expected an integer from"},
+        {probeCount("18446744073709551615"), "fields.count: expected an integer from"},
+        {probeCount("2.5"), "fields.count: expected an integer"},
+        {R"({ "format": 1, "name": "X", "objects": [ { "layer": 4294967296 } ] })",
+         "objects[0].layer: expected an integer 0..31"},
+        {R"({ "format": 1, "name": "X", "objects": [ { "id": "p", "components": [ { "type": "Probe" }, { "type": "Holder", "fields": { "onClick": [ { "target": "#p", "component": "Probe", "op": "Add", "arg": 4294967296 } ] } } ] } ] })",
+         "objects[0].components[1].fields.onClick[0].arg: expected an integer from"},
+        {R"({ "format": 1, "name": "X", "objects": [ { "id": "p", "components": [ { "type": "Probe" }, { "type": "Holder", "fields": { "onClick": [ { "target": "#p", "component": "Probe", "op": "Add", "arg": 1e10 } ] } } ] } ] })",
+         "objects[0].components[1].fields.onClick[0].arg: Probe.Add takes int, got float"},
+        {deep, "nesting deeper than 256 levels"},
         {R"({ "format": 2, "name": "X" })", "format: expected 1"},
         {R"({ "format": 1, "name": "X", "objects": [ { "components": [ { "type": "Nope" } ] } ] })",
          "objects[0].components[0].type: unknown component type \"Nope\""},
