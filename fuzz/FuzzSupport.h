@@ -19,6 +19,10 @@ inline const std::string& scratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "bf-fuzz-XXXXXX").string();
         const char* made = ::mkdtemp(pattern.data());
         if (!made) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchDir(), ignored);
+        });
         return std::string(made);
     }();
     return dir;

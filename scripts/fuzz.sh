@@ -13,10 +13,13 @@ case "$SECONDS_EACH" in
 esac
 
 bash scripts/setup.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-
 root="$PWD"
+cmake --preset fuzz >/dev/null
+if ! cmake --build --preset fuzz >"$root/build/fuzz/build.log" 2>&1; then
+  tail -n 30 "$root/build/fuzz/build.log" >&2
+  echo "fuzz: the fuzz build failed (log: build/fuzz/build.log)" >&2
+  exit 1
+fi
 runs="$root/build/fuzz/runs"
 passed=0
 failed=0

@@ -45,13 +45,15 @@ FileCheck unavailable(std::string problem) {
     return {FileState::Unavailable, std::move(problem)};
 }
 
-// A failed read of the header or the schema: damage moves the file aside, anything else
-// (busy, out of memory, I/O) does not.
+// A failed read of the header or the schema: damage, or a format SQLite cannot read, moves
+// the file aside; anything else (busy, out of memory, I/O) does not.
 FileCheck sqliteFailure(sqlite3* db, int rc) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int primary = rc & 0xff;
     if (primary == SQLITE_NOTADB) return bad("it is not a SQLite database (" + message + ")");
     if (primary == SQLITE_CORRUPT) return bad("it is damaged (" + message + ")");
+    if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT)
+        return bad("it cannot be read (" + message + ")");
     return unavailable(message);
 }
 

@@ -158,7 +158,8 @@ FileCheck SqlitePreferences::failure(int rc) const {
     std::string message = db_ ? sqlite3_errmsg(db()) : sqlite3_errstr(rc);
     // Damage found past the inspection counts as Bad; anything else may pass by itself.
     int primary = rc & 0xff;
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+        primary == SQLITE_FORMAT)
         return {FileState::Bad, "it is damaged (" + message + ")"};
     return {FileState::Unavailable, message};
 }

@@ -134,6 +134,16 @@ const Damage kDamages[] = {
                             "UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'tyqeof');");
      },
      "layout"},
+    {"UnsupportedSchemaFormat",
+     [](const std::string& path) {
+         makeDatabase(path, "PRAGMA journal_mode = DELETE; PRAGMA application_id = " +
+                                std::to_string(prefsfile::kApplicationId) +
+                                "; PRAGMA user_version = 1;" + prefsfile::kCreateTable + ";");
+         std::string bytes = test::readBytes(path);
+         bytes[47] = 61; // the schema format number, past what SQLite reads
+         test::writeBytes(path, bytes);
+     },
+     "cannot be read"},
     {"OurIdsWithoutThePrefsTable",
      [](const std::string& path) {
          makeDatabase(path, "CREATE TABLE other (n INTEGER);"
