@@ -1,7 +1,7 @@
 // Any bytes at the preferences store's path: the store opens (or moves the file aside),
 // reads, writes and closes without a crash, and never leaves memory-only mode for a file
 // it could move aside.
-#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 #include "FuzzSupport.h"
@@ -19,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = dir + "/prefs.sqlite";
     bf::fuzz::writeFile(path, data, size);
 
-    bf::CaptureSink sink;
-    bf::Log log;
-    log.addSink(&sink);
-    bf::Log::setCurrent(&log);
+    bf::World world; // its log takes the store's lines
     {
         bf::SqlitePreferences prefs(path);
         if (!prefs.persists()) std::abort();
@@ -31,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         prefs.setInt("Level_Number01", prefs.getInt("Level_Number01") + 1);
         prefs.setFloat("G_Music", 0.5f);
     }
-    bf::Log::setCurrent(nullptr);
     return 0;
 }
