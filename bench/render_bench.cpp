@@ -1,6 +1,8 @@
 // The GL back end drawing GamePlay with a level running, off-screen at 1280×720 under
 // the context the display gives (Mesa's software renderer under Xvfb). The baseline is
-// the same frames with no back end: what the rest of the frame costs.
+// the same frames with no back end: what the rest of the frame costs. CPU submission is the
+// drawing thread's CPU time, which under the software renderer includes its own vertex
+// work on that thread; prepare_ms is the back end's batching alone.
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -64,13 +66,14 @@ void Goal_RenderFrame(benchmark::State& state) {
         world.frame();
     glFinish();
     std::int64_t frames = 0;
-    double submitMs = 0, submitWallMs = 0;
+    double submitMs = 0, submitWallMs = 0, prepareMs = 0;
     start = Clock::now();
     for (auto _ : state) {
         world.frame();
         glFinish(); // the frame is done only when the renderer is
         submitMs += gl->lastStats().cpuSubmitMs;
         submitWallMs += gl->lastStats().submitWallMs;
+        prepareMs += gl->lastStats().prepareMs;
         ++frames;
     }
     const double ms = msSince(start) / double(frames);
@@ -79,6 +82,8 @@ void Goal_RenderFrame(benchmark::State& state) {
     state.counters["instances"] = gl->lastStats().instances;
     state.counters["cpu_submit_ms"] = submitMs / double(frames);
     state.counters["submit_wall_ms"] = submitWallMs / double(frames);
+    state.counters["prepare_ms"] = prepareMs / double(frames);
+    state.counters["shadow_instances"] = gl->lastStats().shadowInstances;
     state.counters["baseline_ms_no_drawing"] = baselineMs;
     state.counters["ratio_vs_no_drawing"] = ms / baselineMs;
     state.counters["samples"] = gl->samples();

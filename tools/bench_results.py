@@ -46,7 +46,8 @@ GOALS = OrderedDict([
         ("allocs_per_frame", lambda v: v < 1e-4, "0 (one-off growth aside)")]),
     ("Goal_RenderFrame", [
         ("ms_per_frame", None, ""), ("draw_calls", lambda v: v <= 200, "≤ 200"),
-        ("cpu_submit_ms", lambda v: v <= 1.0, "≤ 1 ms")]),
+        ("cpu_submit_ms", lambda v: v <= 1.0, "≤ 1 ms"), ("prepare_ms", None, "batching alone"),
+        ("submit_wall_ms", None, "with waits"), ("baseline_ms_no_drawing", None, "no back end")]),
     ("Goal_NavPath", [
         ("ms_per_path", lambda v: v <= 1.0, "≤ 1 ms"), ("baseline_ms_dijkstra", None, "Dijkstra"),
         ("ratio_vs_dijkstra", None, ""), ("build_ms", None, "grid build")]),

@@ -98,6 +98,11 @@ double threadCpuMs() {
 #endif
 }
 
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 struct SunShadow {
     bool on = false;
     Mat4 viewProj{1.0f};
@@ -348,6 +353,7 @@ bool GlRenderBackend::Impl::itemFor(Renderer& r, DrawItem& item) {
 }
 
 void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
+    auto start = std::chrono::steady_clock::now();
     items.clear();
     Vec3 eye = cam.transform().position();
     Vec3 forward = cam.transform().forward();
@@ -366,12 +372,15 @@ void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
         if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
         return a.cull < b.cull;
     });
+    stats.prepareMs += msSince(start);
 }
 
 void GlRenderBackend::Impl::uploadInstances(std::size_t first, std::size_t last) {
+    auto start = std::chrono::steady_clock::now();
     instances.clear();
     for (std::size_t i = first; i < last; ++i)
         instances.push_back(items[i].instance);
+    stats.prepareMs += msSince(start);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // A fresh store each time, so the driver need not wait for the previous draws.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(GlInstance)),
@@ -403,7 +412,7 @@ void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool 
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(end - i));
         ++stats.drawCalls;
-        if (!shadowPass) stats.instances += int(end - i);
+        (shadowPass ? stats.shadowInstances : stats.instances) += int(end - i);
         i = end;
     }
     glBindVertexArray(0);
@@ -445,6 +454,7 @@ SunShadow GlRenderBackend::Impl::prepareSun(const RenderFrame& frame, const Came
 }
 
 void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunShadow& sun) {
+    auto start = std::chrono::steady_clock::now();
     items.clear();
     for (Renderer* r : frame.shadowCasters) {
         if (dynamic_cast<SpriteRenderer*>(r)) continue;
@@ -465,6 +475,7 @@ void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunSha
         it.cull = false;
         it.mirrored = false;
     }
+    stats.prepareMs += msSince(start);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);

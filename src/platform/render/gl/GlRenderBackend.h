@@ -19,8 +19,10 @@ namespace bf {
 
 /// What the last frame cost.
 struct GlFrameStats {
-    int drawCalls = 0; // every glDraw* call of the frame, shadow and UI included
-    int instances = 0; // scene instances drawn (shadow pass excluded)
+    int drawCalls = 0;       // every glDraw* call of the frame, shadow and UI included
+    int instances = 0;       // scene instances drawn (shadow pass excluded)
+    int shadowInstances = 0; // instances drawn into the sun's shadow map
+    double prepareMs = 0;    // batching alone: gathering, sorting and packing instances
     // Until every command of the frame is issued (before the resolve): this thread's CPU
     // time, and the wall-clock time, which also holds waits for the renderer.
     double cpuSubmitMs = 0;
