@@ -64,48 +64,7 @@ void BM_Physics_TriggerStep_Bullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Physics_TriggerStep_Bullet)->Unit(benchmark::kMillisecond);
 
-// The same step through the engine: scene objects with kinematic bodies, colliders synced
-// from transforms, reports delivered to components.
-void BM_Physics_TriggerStep_Engine(benchmark::State& state) {
-    std::vector<Thing> things = makeScene(10000, 2000, 1);
-    World w;
-    std::vector<SceneObject*> movers;
-    for (const Thing& t : things) {
-        SceneObject& o = w.createObject("o");
-        o.transform().setPositionAndRotation(t.shape.center, t.rotation);
-        Collider* c = nullptr;
-        if (t.shape.kind == ShapeKind::Sphere) {
-            auto& s = o.addComponent<SphereCollider>();
-            s.radius = t.shape.radius;
-            c = &s;
-        } else if (t.shape.kind == ShapeKind::Capsule) {
-            auto& k = o.addComponent<CapsuleCollider>();
-            k.radius = t.shape.radius;
-            k.height = glm::length(t.shape.b - t.shape.a) + 2.0f * t.shape.radius;
-            c = &k;
-        } else {
-            auto& b = o.addComponent<BoxCollider>();
-            b.size = 2.0f * t.shape.halfExtents;
-            c = &b;
-        }
-        c->isTrigger = t.trigger;
-        if (t.mover) {
-            o.addComponent<PhysicsBody>();
-            movers.push_back(&o);
-        }
-    }
-    PhysicsWorld& p = w.service<PhysicsWorld>();
-    p.physicsStep();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < movers.size(); ++i) {
-            Thing& t = things[10000 + i];
-            advance(t);
-            movers[i]->transform().setPosition(t.shape.center);
-        }
-        p.physicsStep();
-    }
-}
-BENCHMARK(BM_Physics_TriggerStep_Engine)->Unit(benchmark::kMillisecond);
+// The same step through the engine (scene objects, transforms, reports) is Goal_PhysicsStep.
 
 // ---- ray casts ----
 
