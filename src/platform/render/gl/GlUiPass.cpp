@@ -140,6 +140,11 @@ void GlUiPass::text(const UiDrawCommand& cmd) {
     useTexture(atlas);
     currentIsAtlas_ = true;
     whiteUv_ = white;
+    // Light text gets a soft dark shadow, so it reads over a bright hall as well.
+    const Color& c = cmd.color;
+    bool shadowed = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f;
+    Vec2 drop{std::max(1.0f, px / 24), -std::max(1.0f, px / 24)};
+    Color shade{0, 0, 0, c.a * 0.35f};
     for (const std::string& line : lines) {
         float w = font_->lineWidth(line, px);
         float x = cmd.align == 1   ? (cmd.min.x + cmd.max.x - w) * 0.5f
@@ -148,8 +153,12 @@ void GlUiPass::text(const UiDrawCommand& cmd) {
         glyphs.clear();
         // Whole pixels keep small text crisp.
         font_->place(line, px, {std::round(x), std::round(baseline)}, glyphs, white);
+        if (shadowed) {
+            for (const PlacedGlyph& g : glyphs)
+                quad(g.min + drop, g.max + drop, g.uvMin, g.uvMax, shade, kModeCoverage, 0);
+        }
         for (const PlacedGlyph& g : glyphs)
-            quad(g.min, g.max, g.uvMin, g.uvMax, cmd.color, kModeCoverage, 0);
+            quad(g.min, g.max, g.uvMin, g.uvMax, c, kModeCoverage, 0);
         baseline -= lineH;
     }
 }
