@@ -61,7 +61,7 @@ int ScenarioPlayer::run() {
 void ScenarioPlayer::runFrames(long long n) {
     for (long long i = 0; i < n; ++i) {
         world_.frame(kFrameSeconds);
-        if (window_) window_->present();
+        if (window_) showFrame();
     }
 }
 

@@ -78,6 +78,7 @@ class ScenarioPlayer {
     bool ads(const ScriptLine& line);
     bool expectAnimBool(const ScriptLine& line);
     bool expectVolume(const ScriptLine& line);
+    void showFrame();
     bool screen(const ScriptLine& line);
     bool screenshot(const ScriptLine& line);
 

@@ -1,6 +1,6 @@
 // The screen and the window of scenario scripts. A script drives every input itself, so
-// the window's own events are not read; a screenshot is the frame the line follows, as the
-// window's drawing back end kept it.
+// the window's own events are taken and dropped (the window still answers its system); a
+// screenshot is the frame the line follows, as the window's drawing back end kept it.
 #include "platform/app/AppBackend.h"
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioWords.h"
@@ -10,6 +10,23 @@
 #include "platform/render/gl/PngFile.h"
 
 namespace bf::scenario {
+
+namespace {
+class DroppedEvents final : public AppEvents {
+  public:
+    void key(Key, bool) override {}
+    void pointer(PointerPhase, Vec2) override {}
+    void focusLost() override {}
+    void resized(PixelSize) override {}
+    void closeRequested() override {}
+};
+} // namespace
+
+void ScenarioPlayer::showFrame() {
+    window_->present();
+    DroppedEvents dropped;
+    window_->pollEvents(dropped);
+}
 
 bool ScenarioPlayer::screen(const ScriptLine& line) {
     const long long w = parseWhole(line.words[0]).value_or(0);
