@@ -46,6 +46,9 @@ class AppEvents {
     /// The primary pointer (the mouse's left button, or the first finger) went down, moved or
     /// went up.
     virtual void pointer(PointerPhase phase, Vec2 point) = 0;
+    /// A finger touched, moved or lifted; the first finger down is the primary pointer until
+    /// it lifts, and other fingers are not seen by the game.
+    virtual void touch(int finger, PointerPhase phase, Vec2 point) = 0;
     /// The window lost the keyboard and pointer; everything held is let go.
     virtual void focusLost() = 0;
     /// The drawable area changed size.

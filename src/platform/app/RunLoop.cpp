@@ -54,6 +54,18 @@ class RunLoop::Router final : public AppEvents {
         send(phase, point);
     }
 
+    void touch(int finger, PointerPhase phase, Vec2 point) override {
+        if (phase == PointerPhase::Down) {
+            if (finger_ != -1) return;
+            finger_ = finger;
+        } else if (finger != finger_) {
+            return;
+        } else if (phase == PointerPhase::Up) {
+            finger_ = -1;
+        }
+        pointer(phase, point);
+    }
+
     // Every key and the pointer are let go one by one, as a player's hands would.
     void focusLost() override {
         flushMove();
@@ -61,6 +73,7 @@ class RunLoop::Router final : public AppEvents {
         for (Key k : held)
             key(k, false);
         if (pointerHeld_) pointer(PointerPhase::Up, lastPoint_);
+        finger_ = -1;
     }
 
     void resized(PixelSize size) override {
@@ -90,6 +103,7 @@ class RunLoop::Router final : public AppEvents {
     scenario::ScenarioWriter* recorder_;
     std::set<Key> held_;
     bool pointerHeld_ = false;
+    int finger_ = -1; // the finger that is the pointer, -1 when none
     bool pendingMove_ = false;
     Vec2 lastPoint_{0, 0};
 };

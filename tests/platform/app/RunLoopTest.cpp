@@ -200,6 +200,46 @@ TEST(RunLoop, ARecordedSessionPlaysBackToTheSameWorld) {
     expectSameLines(describeWorld(world), live);
 }
 
+TEST(RunLoop, TheFirstFingerDownIsThePointerAndOthersAreNotSeen) {
+    World world;
+    world.setPrefs(std::make_unique<MemoryPreferences>());
+    std::ostringstream recording;
+    scenario::ScriptPlaces places;
+    places.contentDir = world.scenes().contentDir();
+    scenario::ScenarioWriter writer(recording, places);
+    ScriptedBackend backend(world);
+    backend.at(0, [](AppEvents& e, World&) {
+        e.touch(1, PointerPhase::Down, {10, 20});
+        e.touch(2, PointerPhase::Down, {300, 400}); // a second finger
+    });
+    backend.at(1, [](AppEvents& e, World&) {
+        e.touch(2, PointerPhase::Move, {310, 400});
+        e.touch(1, PointerPhase::Move, {15, 20});
+    });
+    backend.at(2, [](AppEvents& e, World&) {
+        e.touch(1, PointerPhase::Up, {15, 25});
+        e.touch(2, PointerPhase::Up, {310, 400});
+    });
+    backend.at(3, [](AppEvents& e, World&) { e.touch(2, PointerPhase::Down, {50, 60}); });
+    RunLoop loop(world, backend);
+    RunOptions options;
+    options.scene = "Splash";
+    options.frames = 6;
+    options.recorder = &writer;
+    ASSERT_EQ(loop.run(options).status, 0);
+    EXPECT_EQ(recording.str(), "scene Splash\n"
+                               "pointer-down 10 20\n"
+                               "frames 1\n"
+                               "pointer-move 15 20\n"
+                               "frames 1\n"
+                               "pointer-up 15 25\n"
+                               "frames 1\n"
+                               "pointer-down 50 60\n" // a finger down once none is
+                               "frames 1\n");
+    EXPECT_TRUE(world.service<InputService>().pointerHeld());
+    EXPECT_EQ(world.service<InputService>().pointerPosition().x, 50.0f);
+}
+
 TEST(RunLoop, EndsWhenTheGameQuitsOrTheWindowCloses) {
     struct Case {
         const char* what;

@@ -16,6 +16,7 @@ class DroppedEvents final : public AppEvents {
   public:
     void key(Key, bool) override {}
     void pointer(PointerPhase, Vec2) override {}
+    void touch(int, PointerPhase, Vec2) override {}
     void focusLost() override {}
     void resized(PixelSize) override {}
     void closeRequested() override {}
