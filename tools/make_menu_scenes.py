@@ -204,9 +204,31 @@ def sounds_manager():
 def ads_objects():
     return [
         obj("MobAdsNetwork", [comp("MobAdsNetwork", PackageName="com.example.bikefactory",
-                                   InterstitialIds=["bikefactory-test-interstitial"])]),
-        obj("AdsManager", [comp("AdsManager")]),
+                                   InterstitialIds=["bikefactory-test-interstitial"],
+                                   Links=LINKS)]),
+        ads_manager(),
     ]
+
+
+def ads_manager():
+    """The ads manager with its two level-fail panels, which must live as long as it does."""
+    def ads(op):
+        return [call("#ads", "AdsManager", op)]
+    offer = dialog("UnlockLevelPopup", "unlockLevelPopup", (1200, 600), "PASS THIS LEVEL?", [
+        label("Body", "Watch a short video and the level counts as done.", 40, (0, 40),
+              (1050, 120)),
+        button("Watch", "WATCH", ads("RewardedVideo"), (-230, -170), (400, 130), color=GREEN),
+        button("Cancel", "NO, THANKS", ads("RewardedVideoCancel"), (230, -170), (400, 130),
+               color=SLATE),
+    ])
+    reward = dialog("YourRewardIsHere", "yourRewardIsHere", (1100, 560), "LEVEL PASSED", [
+        label("Body", "Thanks for watching! On to the next job.", 40, (0, 30), (1000, 100)),
+        button("Claim", "CLAIM", ads("Claim"), (0, -160), (420, 140), color=GREEN, font=60),
+    ])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=20)],
+                 [offer, reward])
+    return obj("AdsManager", [comp("AdsManager", UnlockLevelPopup="#unlockLevelPopup",
+                                   YourRewardIsHere="#yourRewardIsHere")], [canvas], oid="ads")
 
 
 def run_long_objects():
