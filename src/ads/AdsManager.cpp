@@ -79,7 +79,7 @@ void AdsManager::showAd(adLocation Location) {
 }
 
 void AdsManager::LoadingAds() {
-    startRoutine(WaitLoadingAds());
+    showAd(adLocation::Loading);
 }
 
 void AdsManager::bannerAndInterstitial() {

@@ -122,7 +122,8 @@ TEST_F(ConsentTest, ConcentAndPolicyAnswersAndItsPrivacyText) {
     EXPECT_FALSE(cp.consentPanel->activeSelf());
     cp.Accept();
     EXPECT_EQ(prefs().getInt("ConsentSet"), 1);
-    EXPECT_EQ(initializeCalls(), 2);
+    // Both answers ask for the ads; the SDK is started once.
+    EXPECT_EQ(initializeCalls(), 1);
     EXPECT_FALSE(prefs().hasKey("ConsentPanel"));
 }
 
