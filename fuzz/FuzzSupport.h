@@ -13,19 +13,25 @@ inline std::string sourceDir() {
     return BF_SOURCE_DIR;
 }
 
-/// A folder of this process under the temp dir, made on first use and never shared.
+/// A folder of this process, made on first use, never shared, and removed at exit: in
+/// memory where the system has /dev/shm, since the store flushes every write to disk.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bf-fuzz-XXXXXX").string();
+    // Never destroyed, so the exit handler that removes the folder can still name it.
+    static const std::string* const dir = [] {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "bf-fuzz-XXXXXX").string();
         const char* made = ::mkdtemp(pattern.data());
         if (!made) std::abort();
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(scratchDir(), ignored);
         });
-        return std::string(made);
+        return new std::string(made);
     }();
-    return dir;
+    return *dir;
 }
 
 inline void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
