@@ -46,13 +46,16 @@ FileCheck unavailable(std::string problem) {
 }
 
 // A failed read of the header or the schema: damage, or a format SQLite cannot read, moves
-// the file aside; anything else (busy, out of memory, I/O) does not.
+// the file aside; anything else (busy, I/O) does not.
 FileCheck sqliteFailure(sqlite3* db, int rc) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int primary = rc & 0xff;
     if (primary == SQLITE_NOTADB) return bad("it is not a SQLite database (" + message + ")");
     if (primary == SQLITE_CORRUPT) return bad("it is damaged (" + message + ")");
-    if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT)
+    // A store is a few pages: running out of memory reading one means its header or
+    // schema asks for something absurd, not that the machine is short of memory.
+    if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT || primary == SQLITE_NOMEM ||
+        primary == SQLITE_TOOBIG)
         return bad("it cannot be read (" + message + ")");
     return unavailable(message);
 }
@@ -141,11 +144,13 @@ FileCheck inspectDatabase(sqlite3* db, bool& rollbackNeeded) {
         return unavailable(sqlite3_errmsg(db));
     }
     if (rc == SQLITE_ROW) rc = queryInt(db, "PRAGMA user_version", schemaVersion);
-    if (rc == SQLITE_ROW) rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
-
-    if (applicationId == 0 && schemaVersion == 0 && objects == 0)
-        return {FileState::Empty, "it is an empty database"};
+    // The header alone settles whose file it is; the schema is read only after that.
+    if (applicationId == 0 && schemaVersion == 0) {
+        rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+        if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
+        if (objects == 0) return {FileState::Empty, "it is an empty database"};
+    }
     if (applicationId != kApplicationId) {
         return bad("it is a SQLite database of another program (application_id " +
                    std::to_string(applicationId) + ")");

@@ -159,7 +159,7 @@ FileCheck SqlitePreferences::failure(int rc) const {
     // Damage found past the inspection counts as Bad; anything else may pass by itself.
     int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
-        primary == SQLITE_FORMAT)
+        primary == SQLITE_FORMAT || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG)
         return {FileState::Bad, "it is damaged (" + message + ")"};
     return {FileState::Unavailable, message};
 }

@@ -144,6 +144,16 @@ const Damage kDamages[] = {
          test::writeBytes(path, bytes);
      },
      "cannot be read"},
+    {"SchemaThatRunsSqliteOutOfMemory",
+     [](const std::string& path) {
+         // Found by fuzzing; made ours by its version number.
+         std::string bytes = test::readBytes(
+             BF_SOURCE_DIR "/fuzz/corpus/prefs_file/schema_that_runs_out_of_memory.sqlite");
+         ASSERT_GT(bytes.size(), 64u);
+         bytes[63] = 1; // user_version
+         test::writeBytes(path, bytes);
+     },
+     "cannot be read"},
     {"OurIdsWithoutThePrefsTable",
      [](const std::string& path) {
          makeDatabase(path, "CREATE TABLE other (n INTEGER);"
