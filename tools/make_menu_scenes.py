@@ -351,17 +351,156 @@ def main_panel():
     ] + buttons, oid="mainPanel")
 
 
+STORE_LINES = 5
+STORE_SPACING = 14
+STORE_ORIGIN = (100, 0, 0)  # far from the menu's own props; only the store camera sees it
+
+
+def store_pos(i):
+    return (STORE_ORIGIN[0] + STORE_SPACING * i, STORE_ORIGIN[1], STORE_ORIGIN[2])
+
+
+def store(op, arg=None):
+    return call("#storeWorld", "StoreManager", op, arg)
+
+
+def wheel(name, x, radius, width, material="Store_Tyre"):
+    # A cylinder's axis is y: turned onto z it is an axle.
+    return obj(name, [], [
+        mesh("Tyre", "cylinder", material, (0, 0, 0), (radius * 2, width, radius * 2), (90, 0, 0)),
+        mesh("Hub", "cylinder", "Store_Chrome", (0, 0, 0),
+             (radius * 0.8, width * 1.3, radius * 0.8), (90, 0, 0)),
+    ], position=(x, radius, 0))
+
+
+def bike_model(i):
+    """Five lines, five silhouettes: roadster, sport, touring, dirt and chopper."""
+    parts = []
+    if i == 0:  # roadster: round tank, flat seat, upright bars
+        parts = [wheel("RearWheel", -0.8, 0.35, 0.14), wheel("FrontWheel", 0.8, 0.35, 0.14),
+                 mesh("Frame", "box", "Store_Red", (0, 0.6, 0), (1.3, 0.22, 0.18)),
+                 mesh("Tank", "sphere", "Store_Red", (0.25, 0.88, 0), (0.6, 0.32, 0.34)),
+                 mesh("Engine", "box", "Store_Chrome", (0.05, 0.38, 0), (0.45, 0.32, 0.3)),
+                 mesh("Seat", "box", "Store_Black", (-0.45, 0.85, 0), (0.6, 0.1, 0.3)),
+                 mesh("Fork", "cylinder", "Store_Chrome", (0.7, 0.75, 0), (0.06, 0.45, 0.06),
+                      (0, 0, -20)),
+                 mesh("Bars", "cylinder", "Store_Chrome", (0.63, 1.15, 0), (0.05, 0.35, 0.05),
+                      (90, 0, 0))]
+    elif i == 1:  # sport: low, full fairing, tail up, clip-ons
+        parts = [wheel("RearWheel", -0.75, 0.32, 0.2), wheel("FrontWheel", 0.75, 0.32, 0.16),
+                 mesh("Fairing", "capsule", "Store_Blue", (0.35, 0.72, 0), (0.5, 0.6, 0.4),
+                      (0, 0, 70)),
+                 mesh("Screen", "box", "Store_Glass", (0.7, 0.98, 0), (0.05, 0.22, 0.3),
+                      (0, 0, -35)),
+                 mesh("Body", "box", "Store_Blue", (-0.1, 0.68, 0), (1.0, 0.3, 0.3)),
+                 mesh("Tail", "box", "Store_Cream", (-0.65, 0.92, 0), (0.5, 0.12, 0.22),
+                      (0, 0, 14)),
+                 mesh("Exhaust", "cylinder", "Store_Chrome", (-0.55, 0.5, 0.2),
+                      (0.1, 0.35, 0.1), (0, 0, 70))]
+    elif i == 2:  # touring: long and tall, panniers, big windscreen, top box
+        parts = [wheel("RearWheel", -1.0, 0.38, 0.2), wheel("FrontWheel", 1.0, 0.38, 0.18),
+                 mesh("Body", "box", "Store_Green", (0, 0.7, 0), (1.7, 0.38, 0.4)),
+                 mesh("Fairing", "sphere", "Store_Green", (0.85, 0.95, 0), (0.5, 0.5, 0.6)),
+                 mesh("Screen", "box", "Store_Glass", (0.95, 1.35, 0), (0.05, 0.5, 0.55),
+                      (0, 0, -15)),
+                 mesh("Seat", "box", "Store_Black", (-0.3, 0.98, 0), (0.9, 0.14, 0.38)),
+                 mesh("PannierL", "box", "Store_Cream", (-0.85, 0.62, 0.33), (0.55, 0.38, 0.2)),
+                 mesh("PannierR", "box", "Store_Cream", (-0.85, 0.62, -0.33), (0.55, 0.38, 0.2)),
+                 mesh("TopBox", "box", "Store_Cream", (-1.0, 1.18, 0), (0.45, 0.34, 0.42))]
+    elif i == 3:  # dirt: tall thin wheels, high fenders, slim seat, wide bars
+        parts = [wheel("RearWheel", -0.8, 0.42, 0.12), wheel("FrontWheel", 0.85, 0.45, 0.1),
+                 mesh("Frame", "box", "Store_Black", (0, 0.85, 0), (1.1, 0.14, 0.14),
+                      (0, 0, 8)),
+                 mesh("Tank", "box", "Store_Orange", (0.2, 1.05, 0), (0.5, 0.26, 0.3)),
+                 mesh("Seat", "box", "Store_Orange", (-0.4, 1.1, 0), (0.8, 0.08, 0.2),
+                      (0, 0, -5)),
+                 mesh("FrontFender", "box", "Store_Orange", (0.95, 1.02, 0), (0.5, 0.05, 0.16),
+                      (0, 0, -12)),
+                 mesh("Fork", "cylinder", "Store_Chrome", (0.78, 0.85, 0), (0.06, 0.55, 0.06),
+                      (0, 0, -22)),
+                 mesh("Bars", "cylinder", "Store_Black", (0.62, 1.4, 0), (0.05, 0.5, 0.05),
+                      (90, 0, 0)),
+                 mesh("Number", "box", "Store_Cream", (0.7, 1.2, 0), (0.04, 0.2, 0.26))]
+    else:  # chopper: long raked fork, fat rear wheel, low seat, ape bars
+        parts = [wheel("RearWheel", -1.0, 0.36, 0.3), wheel("FrontWheel", 1.45, 0.34, 0.08),
+                 mesh("Fork", "cylinder", "Store_Chrome", (1.15, 0.85, 0), (0.06, 0.62, 0.06),
+                      (0, 0, 42)),
+                 mesh("Frame", "box", "Store_Black", (0.05, 0.55, 0), (1.6, 0.16, 0.16),
+                      (0, 0, 6)),
+                 mesh("Tank", "capsule", "Store_Black", (0.35, 0.85, 0), (0.24, 0.35, 0.28),
+                      (0, 0, 80)),
+                 mesh("Engine", "box", "Store_Chrome", (-0.05, 0.4, 0), (0.5, 0.4, 0.32)),
+                 mesh("Seat", "box", "Store_Red", (-0.45, 0.7, 0), (0.55, 0.1, 0.32)),
+                 mesh("Sissy", "box", "Store_Chrome", (-0.8, 1.05, 0), (0.05, 0.6, 0.05)),
+                 mesh("ApeBars", "cylinder", "Store_Chrome", (0.85, 1.45, 0), (0.05, 0.5, 0.05),
+                      (90, 0, 0))]
+    return obj(f"Bike{i + 1}", [], parts, position=store_pos(i), rotation=(0, -30, 0),
+               scale=(2.5, 2.5, 2.5))
+
+
+def store_world():
+    """The store's own corner of the scene: a plinth and model for each line, its light and
+    the store camera, which glides from one model to the next."""
+    plinths = [mesh(f"Plinth{i + 1}", "cylinder", "Store_Floor",
+                    (store_pos(i)[0], -0.1, store_pos(i)[2]), (7, 0.2, 7))
+               for i in range(STORE_LINES)]
+    floor = mesh("Floor", "plane", "Store_Black",
+                 (STORE_ORIGIN[0] + STORE_SPACING * 2, -0.25, 10), (10, 1, 4))
+    cam_rot = (10, 0, 0)
+    start = store_pos(0)
+    cam = obj("StoreCamera", [comp("Camera", backgroundColor=[0.12, 0.14, 0.2, 1])],
+              oid="storeCamera", tag="MainCamera", rotation=cam_rot,
+              position=(start[0], start[1] + 2.6 + 1.5, start[2] - 14.8))
+    light = obj("StoreLight", [comp("Light", intensity=1.15)], rotation=(40, -35, 0))
+    specs = [{"UnlockText": f"Store_Unlock{i + 1}", "itemPos": list(store_pos(i))}
+             for i in range(STORE_LINES)]
+    fields = {"buyButton": "#storeBuy", "selectButton": "#storeSelect",
+              "nextButton": "#storeNext", "previousButton": "#storePrevious",
+              "StoreCamera": "#storeCamera", "cameraOffset": [0, 1.5, 0], "ModelSpecs": specs,
+              "WatchVideoBtn": "#storeWatch", "VideoNotReady": "#videoNotReady",
+              "Items": STORE_LINES, "Play": "#storePlay"}
+    return obj("StoreWorld", [comp("StoreManager", **fields)],
+               [cam, light, floor] + plinths + [bike_model(i) for i in range(STORE_LINES)],
+               oid="storeWorld", active=False)
+
+
+STORE_NAMES = ["ROADSTER", "SPORT", "TOURING", "DIRT", "CHOPPER"]
+
+
 def store_panel():
-    card = obj("Card", [rect((0.5, 0.5), (0, 40), (800, 420)), image(SLATE, corner=32)], [
-        label("Line", "BIKE LINE 1", 64, (0, 110), (700, 100), color=YELLOW),
-        label("Note", "Your first line is ready to build.", 40, (0, -20), (700, 80)),
+    confirm = dialog("BuyConfirm", "buyConfirm", (1100, 520), "UNLOCK THIS LINE?", [
+        label("Body", "It is free: the line's levels open at once.", 40, (0, 30), (1000, 100)),
+        button("Yes", "YES", [store("Yes"), call("#storeBuy", "PanelSwitch", "Close")],
+               (-220, -150), color=GREEN),
+        button("No", "NO", [store("No"), call("#storeBuy", "PanelSwitch", "Close")],
+               (220, -150), color=SLATE),
     ])
-    return backdrop("StorePanel", "storePanel", "BIKE STORE", [
+    not_ready = dialog("VideoNotReady", "videoNotReady", (1100, 520), "NO VIDEO RIGHT NOW", [
+        label("Body", "Try again in a moment, or unlock the line for free.", 40, (0, 30),
+              (1000, 100)),
+        button("OK", "OK", [store("OK_VideoNotReady")], (0, -150)),
+    ])
+    names = " / ".join(STORE_NAMES)
+    return obj("StorePanel", [rect(stretch=True), comp("SoundsCue", Cue=CUE_STORE)], [
+        label("Title", "BIKE STORE", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
+        label("Lines", names, 36, (0, -180), (1500, 70), anchor=(0.5, 1)),
         button("Back", "BACK", [menu("StoreToMain")], (150, -100), (240, 120), (0, 1), SLATE),
-        card,
-        button("Select", "SELECT", [menu("StoreToLS")], (0, -330), (480, 140), color=GREEN,
-               font=60),
-    ], extra=[comp("SoundsCue", Cue=CUE_STORE)])
+        button("Previous", "<", [store("Previous")], (-800, 0), (140, 200), color=SLATE,
+               font=96, oid="storePrevious"),
+        button("Next", ">", [store("Next")], (800, 0), (140, 200), color=SLATE, font=96,
+               oid="storeNext"),
+        button("Buy", "UNLOCK", [store("Buy"), call("#storeBuy", "PanelSwitch", "Open")],
+               (-470, -400), (420, 130), oid="storeBuy",
+               extra=[comp("PanelSwitch", Panel="#buyConfirm")]),
+        button("Select", "SELECT", [store("Select")], (0, -400), (420, 140), color=GREEN,
+               font=60, oid="storeSelect"),
+        button("WatchVideo", "WATCH VIDEO", [store("WatchVideo")], (470, -400), (420, 130),
+               color=SLATE, font=44, oid="storeWatch"),
+        button("Play", "PLAY", [menu("StoreToLS")], (0, -250), (300, 110), color=GREEN,
+               oid="storePlay", active=False),
+        confirm,
+        not_ready,
+    ], oid="storePanel")
 
 
 def privacy_panel():
@@ -399,7 +538,8 @@ def consent_panel(oid, owner, agree, decline, learn=None, privacy=None):
 def main_menu_scene():
     menu_fields = {"ExitPanel": "#exitPanel", "PrivacyPanel": "#privacyPanel",
                    "Effects": "#effects", "MainCamera": "#camera", "MainMenu": ["#mainPanel"],
-                   "Store": ["#storePanel"], "levelsSelection": ["#levelsPanel"]}
+                   "Store": ["#storePanel", "#storeWorld"],
+                   "levelsSelection": ["#levelsPanel"]}
     consent = obj("Consent", [comp("Experience", panel="#consentPanel", Links=LINKS)], oid="consent")
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
         main_panel(),
@@ -412,8 +552,8 @@ def main_menu_scene():
         loading_screen(),
     ])
     return {"format": 1, "name": "MainMenu",
-            "objects": [camera(), sun(), effects(), menu_controller(menu_fields), consent,
-                        canvas] + run_long_objects()}
+            "objects": [camera(), sun(), effects(), store_world(), menu_controller(menu_fields),
+                        consent, canvas] + run_long_objects()}
 
 
 # ---- LevelSelection ----

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "progress/SavedProgress.h"
 #include "session/gameManager.h"
+#include "store/StoreManager.h"
 
 namespace bf {
 
@@ -261,7 +262,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     if (gameManager::instance && AdsManager::instance && AdsManager::instance->UnlockLevelPopup) {
         AdsManager::instance->UnlockLevelPopup->setActive(true);
     }
-    if (!gameManager::instance) ShowRewardedVideo();
+    if (StoreManager::instance) ShowRewardedVideo();
 }
 
 void MobAdsNetwork::ShowRewardedVideo() {

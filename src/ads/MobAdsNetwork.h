@@ -56,7 +56,7 @@ class MobAdsNetwork : public Component {
     /// Shows the interstitial when one is loaded; otherwise nothing, and nothing is queued.
     void ShowInterstitial();
     /// Asks for a rewarded video: Fail runs at once when none is loaded; in the gameplay
-    /// scene the offer panel opens, in the store the video shows at once.
+    /// scene the offer panel opens, in the bike store the video shows at once.
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
     /// Shows the loaded rewarded video.
     void ShowRewardedVideo();

@@ -12,6 +12,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
+#include "store/StoreManager.h"
 
 namespace bf {
 namespace {
@@ -208,6 +209,7 @@ TEST_F(MobAdsNetworkTest, RewardedCallbacksRunOnlyForWhatTheUserDid) {
         World w;
         auto& ads = w.createObject("Ads").addComponent<MobAdsNetwork>();
         ads.InterstitialIds = {"i0"};
+        w.createObject("Store").addComponent<StoreManager>(); // the store shows it at once
         simulatedAdSdk()->setFill(c.loaded);
         simulatedAdSdk()->setUserWatchesToEnd(c.watches);
         ads.InitializeAds();
