@@ -161,6 +161,10 @@ FileCheck SqlitePreferences::failure(int rc) const {
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
         primary == SQLITE_FORMAT || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG)
         return {FileState::Bad, "it is damaged (" + message + ")"};
+    // The file was checked to be writable, so a plain read-only answer comes from its
+    // header; a directory or lock that refuses writing is no fault of the file.
+    if (primary == SQLITE_READONLY && db_ && sqlite3_extended_errcode(db()) == SQLITE_READONLY)
+        return {FileState::Bad, "its header forbids writing (" + message + ")"};
     return {FileState::Unavailable, message};
 }
 

@@ -154,6 +154,15 @@ const Damage kDamages[] = {
          test::writeBytes(path, bytes);
      },
      "cannot be read"},
+    {"HeaderThatForbidsWriting",
+     [](const std::string& path) {
+         makeFullStore(path);
+         makeDatabase(path, "PRAGMA journal_mode = DELETE;");
+         std::string bytes = test::readBytes(path);
+         bytes[18] = 3; // the write format version: past it, SQLite only reads the file
+         test::writeBytes(path, bytes);
+     },
+     "forbids writing"},
     {"OurIdsWithoutThePrefsTable",
      [](const std::string& path) {
          makeDatabase(path, "CREATE TABLE other (n INTEGER);"
