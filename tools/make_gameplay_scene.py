@@ -51,9 +51,8 @@ sys.dont_write_bytecode = True
 from scenegen import GM, button, call, comp, dialog, hold_button, image, label, mover, obj, \
     rect, ride_bike, zone
 
-LINES = 5
-LEVELS = 10
-TIMED_LEVELS = {5: 180.0}  # level index -> seconds allowed
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gameplay_levels import LEVELS, LINES, TIME_LIMITS as TIMED_LEVELS, markdown  # noqa: E402
 STEP_SPACING = 40.0
 
 
@@ -300,6 +299,10 @@ def main():
         json.dump(scene(registry), f, indent=1)
         f.write("\n")
     print(f"wrote {os.path.relpath(path, root)}")
+    plan = os.path.join(root, "content", "LEVELS.md")
+    with open(plan, "w") as f:
+        f.write(markdown())
+    print(f"wrote {os.path.relpath(plan, root)}")
 
 
 if __name__ == "__main__":
