@@ -12,6 +12,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   clang-format
   clang libclang-rt-14-dev
+  emscripten node-acorn chromium
 )
 
 missing=()
@@ -20,7 +21,22 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Node and npm run the browser tests; any Node of 18 or later does, Debian's or another.
+command -v npm >/dev/null || missing+=(nodejs npm)
+
+# The browser tests' driver, from the npm registry into ./node_modules (no browser download:
+# it drives the machine's Chromium).
+install_node_modules() (
+  cd "$(dirname "$0")/.."
+  [ -d node_modules/playwright-core ] && return 0
+  echo "setup: installing the npm packages of package.json"
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error
+)
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_node_modules
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=""
@@ -35,3 +51,4 @@ fi
 echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+install_node_modules

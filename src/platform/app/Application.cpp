@@ -7,7 +7,7 @@
 #include "platform/core/Service.h"
 #include "platform/core/World.h"
 
-#if defined(__unix__) || defined(__APPLE__)
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
 #include <spawn.h>
 #include <sys/wait.h>
 #define BF_HAVE_SPAWN 1
@@ -28,7 +28,7 @@ constexpr std::size_t kMaxLoggedLength = 120;
 #if defined(__APPLE__)
 constexpr const char* kDesktopOpener = "open";
 #else
-constexpr const char* kDesktopOpener = "xdg-open";
+[[maybe_unused]] constexpr const char* kDesktopOpener = "xdg-open";
 #endif
 
 class ApplicationState final : public Service {

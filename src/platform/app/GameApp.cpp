@@ -16,6 +16,10 @@
 #include "platform/prefs/OpenPreferences.h"
 #include "platform/scene/SceneManager.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web/WebBackend.h"
+#endif
+
 namespace bf {
 
 namespace {
@@ -42,6 +46,26 @@ std::unique_ptr<AppBackend> chooseBackend(const CommandLine& cl, std::string& wh
 }
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+// The browser owns the frame loop: the run is set going and main() returns; the page paces it.
+int runGame(const CommandLine& cl, const std::string& startScene) {
+    auto world = std::make_unique<World>();
+    world->setPrefs(openPreferences(cl.prefs));
+    WindowOptions windowOptions;
+    std::string whyNot;
+    std::unique_ptr<AppBackend> backend = openWindowBackend(windowOptions, whyNot);
+    if (!backend) {
+        std::fprintf(stderr, "bikefactory: %s\n", whyNot.c_str());
+        return 1;
+    }
+    RunOptions options;
+    options.scene = cl.scene.empty() ? startScene : cl.scene;
+    if (cl.frames) options.frames = *cl.frames;
+    options.paced = false;
+    runInBrowser(std::move(world), std::move(backend), options);
+    return 0;
+}
+#else
 int runGame(const CommandLine& cl, const std::string& startScene) {
     World world;
     world.setPrefs(openPreferences(cl.prefs));
@@ -108,5 +132,7 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
                 countComponents(world));
     return 0;
 }
+
+#endif
 
 } // namespace bf

@@ -1,15 +1,18 @@
 #include "platform/core/MemoryPreferences.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace bf {
 
 bool sameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
-    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<std::uint32_t>(std::get<float>(b));
+    // The bits, not ==: -0.0 and 0.0 are different values to keep.
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &std::get<float>(a), sizeof x);
+    std::memcpy(&y, &std::get<float>(b), sizeof y);
+    return x == y;
 }
 
 int MemoryPreferences::getInt(std::string_view key, int fallback) const {

@@ -1,5 +1,6 @@
 #include "platform/physics/RayTests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 

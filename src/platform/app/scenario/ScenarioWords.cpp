@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace bf::scenario {
 
@@ -66,9 +68,19 @@ std::optional<double> parseNumber(std::string_view word) {
     if (!word.empty() && word[0] == '+') word.remove_prefix(1);
     if (word.empty() || word[0] == '+') return std::nullopt;
     double v = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const char* end = word.data() + word.size();
     auto [p, ec] = std::from_chars(word.data(), end, v, std::chars_format::general);
     if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
+#else
+    // The browser build's library reads no floating point with from_chars: strtod, given only
+    // the characters from_chars would take, reads the same numbers.
+    if (word.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
+    const std::string text(word);
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+#endif
     return v;
 }
 

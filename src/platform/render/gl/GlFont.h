@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 
 #include "platform/core/MathTypes.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 
 namespace bf::gl {
 

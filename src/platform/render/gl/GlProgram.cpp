@@ -31,7 +31,9 @@ GlProgram::~GlProgram() {
 }
 
 std::string GlProgram::sourcePrefix() {
+#ifndef __EMSCRIPTEN__
     if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+#endif
     return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
            "precision highp sampler2DShadow;\n";
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 
 namespace bf::gl {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

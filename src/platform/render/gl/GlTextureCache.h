@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 
 namespace bf::gl {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlHeaders.h"
 
 #include "platform/render/RenderBackend.h"
 #include "platform/render/gl/GlProgram.h"

@@ -1,0 +1,136 @@
+// The browser build in the machine's Chromium: the page draws, a phone's touches take it from
+// the splash to the menu, the storage keeps what was written across a reload, and nothing
+// is logged as an error. Usage: node tests/web/browser_test.mjs BUILD_DIR
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize } from "node:path";
+import { chromium } from "playwright-core";
+
+const root = process.argv[2] || "build/web";
+const chromiumPath = process.env.BF_CHROMIUM || "/usr/bin/chromium";
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream" };
+
+// A static server on a free port: the page, nothing else.
+const server = createServer(async (req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
+  if (path.includes("..")) { res.writeHead(400).end(); return; }
+  try {
+    const body = await readFile(join(root, path === "/" ? "index.html" : path));
+    res.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
+    res.end(body);
+  } catch {
+    res.writeHead(404).end();
+  }
+});
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+});
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? "ok" : "FAIL"} - ${what}`);
+  if (!ok) failures++;
+}
+
+async function openPage(viewport) {
+  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(e.message));
+  return { context, page, errors };
+}
+
+// Asked only once the game runs (it counts its frames from the first).
+const scene = (page) => page.evaluate(() =>
+  window.bfFrames ? Module.ccall("bf_web_scene", "string", [], []) : "");
+const pressPoint = (page, path) => page.evaluate((p) =>
+  window.bfFrames ? Module.ccall("bf_web_press_point", "string", ["string"], [p]) : "", path);
+
+async function waitFor(page, what, test, seconds = 20) {
+  for (let i = 0; i < seconds * 10; i++) {
+    if (await test()) return true;
+    await page.waitForTimeout(100);
+  }
+  check(false, `timed out waiting for ${what}`);
+  return false;
+}
+
+// Distinct colours in the canvas as drawn (the context keeps its frame for reading).
+const colours = (page) => page.evaluate(() => {
+  const c = document.getElementById("canvas");
+  const copy = document.createElement("canvas");
+  copy.width = c.width; copy.height = c.height;
+  const g = copy.getContext("2d");
+  g.drawImage(c, 0, 0);
+  const data = g.getImageData(0, 0, copy.width, copy.height).data;
+  const seen = new Set();
+  for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+  return seen.size;
+});
+
+async function tap(page, path) {
+  let point = "";
+  await waitFor(page, `${path} to be pressable`, async () => (point = await pressPoint(page, path)) !== "");
+  if (!point) return false;
+  const [x, y] = point.split(" ").map(Number);
+  await page.touchscreen.tap(x, y);
+  return true;
+}
+
+try {
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const name = `${viewport.width}x${viewport.height}`;
+    const { context, page, errors } = await openPage(viewport);
+    await page.goto(base + "index.html");
+    await waitFor(page, "the first frame", () => page.evaluate(() => (window.bfFrames || 0) > 2));
+    check((await scene(page)) === "Splash", `${name}: the game starts on the splash`);
+    check((await colours(page)) > 1, `${name}: the first frames are drawn (not one colour)`);
+    const size = await page.evaluate(() => [canvas.width, canvas.height]);
+    check(size[0] === viewport.width && size[1] === viewport.height, `${name}: the canvas fills the page (${size})`);
+    check(await page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight),
+      `${name}: the page does not scroll`);
+    await waitFor(page, "the menu", async () => (await scene(page)) === "MainMenu");
+    check(await tap(page, "/Canvas/ConsentPanel/Box/Agree"), `${name}: a tap answers the consent question`);
+    await waitFor(page, "the consent to be stored", () =>
+      page.evaluate(() => localStorage.getItem("bikefactory/ConsentSet") === "i:1"));
+    await page.screenshot({ path: `${root}/menu-${name}.png` });
+    check(errors.length === 0, `${name}: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
+    await context.close();
+  }
+
+  // Storage: what the game wrote is there after a reload; a damaged entry is reset with one line.
+  {
+    const { context, page, errors } = await openPage({ width: 390, height: 844 });
+    await page.goto(base + "index.html?scene=MainMenu");
+    await waitFor(page, "the menu", async () => (await scene(page)) === "MainMenu");
+    await tap(page, "/Canvas/ConsentPanel/Box/Agree");
+    await waitFor(page, "the consent to be stored", () =>
+      page.evaluate(() => localStorage.getItem("bikefactory/ConsentSet") === "i:1"));
+    await page.evaluate(() => localStorage.setItem("bikefactory/Damaged", "i:not a number"));
+    const warnings = [];
+    page.on("console", (m) => { if (m.text().includes("Damaged")) warnings.push(m.text()); });
+    await page.reload();
+    await waitFor(page, "the menu after the reload", async () => (await scene(page)) === "MainMenu");
+    await page.waitForTimeout(300);
+    check(await page.evaluate(() => document.getElementById("canvas") && localStorage.getItem("bikefactory/ConsentSet") === "i:1"),
+      "a stored value is there after a reload");
+    check(await pressPoint(page, "/Canvas/ConsentPanel/Box/Agree") === "",
+      "after the reload the consent question is not asked again");
+    check(await page.evaluate(() => localStorage.getItem("bikefactory/Damaged") === null),
+      "a damaged entry is removed");
+    check(warnings.length === 1, `a damaged entry is reported in one line (${warnings.length})`);
+    check(errors.length === 0, `storage: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} browser check(s) failed` : "all browser checks passed");
+process.exit(failures ? 1 : 0);
