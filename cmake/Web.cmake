@@ -53,7 +53,8 @@ target_link_options(bikefactory PRIVATE
   -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   "-sEXPORTED_RUNTIME_METHODS=['ccall']"
   --shell-file ${BF_WEB_SHELL}
-  --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenarios@/scenarios")
 set_property(TARGET bikefactory APPEND PROPERTY LINK_DEPENDS ${BF_WEB_SHELL})
 add_custom_command(TARGET bikefactory POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/thanks.html

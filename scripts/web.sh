@@ -14,7 +14,11 @@ cmake --build --preset web
 ln -sf bikefactory.html build/web/index.html
 case "$MODE" in
   --build-only) exit 0 ;;
-  --test) exec node tests/web/browser_test.mjs build/web ;;
+  --test)
+    # The page's state hashes are compared with the native game's (the dev build's).
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev --target bikefactory
+    exec node tests/web/browser_test.mjs build/web ;;
   serve|--serve)
     PORT="${BF_WEB_PORT:-8080}"
     echo "serving the game on http://127.0.0.1:$PORT/"

@@ -4,9 +4,14 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
 import { chromium } from "playwright-core";
 
 const root = process.argv[2] || "build/web";
+// The native game whose state hashes the page's must equal.
+const native = process.env.BF_NATIVE || "build/dev/bikefactory";
+const hashScenarios = ["splash", "frontend_consent_agree", "play_first_level"];
 const chromiumPath = process.env.BF_CHROMIUM || "/usr/bin/chromium";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream" };
@@ -100,6 +105,19 @@ try {
     await waitFor(page, "the consent to be stored", () =>
       page.evaluate(() => localStorage.getItem("bikefactory/ConsentSet") === "i:1"));
     await page.screenshot({ path: `${root}/menu-${name}.png` });
+    if (viewport.width > viewport.height) {
+      // On through the store and the level selection into the first level, by touch.
+      for (const path of ["/Canvas/MainPanel/Play", "/Canvas/StorePanel/Select",
+        "/Canvas/LevelsPanel/Level1", "/Canvas/LevelsPanel/Play"]) {
+        check(await tap(page, path), `${name}: tapped ${path}`);
+        await page.waitForTimeout(200);
+      }
+      await waitFor(page, "the level", async () => (await scene(page)) === "GamePlay");
+      check(await tap(page, "/Canvas/Objective_Dialouge/OK"), `${name}: the level's first dialogue is answered`);
+      await page.waitForTimeout(500);
+      check((await colours(page)) > 8, `${name}: the level is drawn`);
+      await page.screenshot({ path: `${root}/level-${name}.png` });
+    }
     check(errors.length === 0, `${name}: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
     await context.close();
   }
@@ -127,6 +145,24 @@ try {
     check(warnings.length === 1, `a damaged entry is reported in one line (${warnings.length})`);
     check(errors.length === 0, `storage: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
     await context.close();
+  }
+
+  // The same scenario ends in the same state natively and in the page.
+  if (!existsSync(native)) {
+    check(false, `no native game at ${native} to compare state hashes with (set BF_NATIVE)`);
+  } else {
+    for (const name of hashScenarios) {
+      const expected = /state hash: ([0-9a-f]{16})/.exec(execFileSync(native,
+        ["--scenario", `scenarios/${name}.scenario`, "--hash"], { stdio: ["ignore", "pipe", "ignore"] }))?.[1];
+      const { context, page, errors } = await openPage({ width: 390, height: 844 });
+      let got = "";
+      page.on("console", (m) => { const h = /^state hash: ([0-9a-f]{16})$/.exec(m.text()); if (h) got = h[1]; });
+      await page.goto(`${base}index.html?scenario=${name}`);
+      await waitFor(page, `the hash of ${name}`, async () => got !== "", 120);
+      check(expected && got === expected, `${name}: the page's state hash ${got} is the native one ${expected}`);
+      check(errors.length === 0, `${name}: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
+      await context.close();
+    }
   }
 } finally {
   await browser.close();

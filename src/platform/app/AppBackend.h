@@ -6,7 +6,8 @@
 //
 // Headless (HeadlessBackend) has no window and a clock that advances exactly one frame of
 // 1/60 s per present, so every run is deterministic. The desktop (desktop/DesktopBackend)
-// has a window with a GL 3.3 core context.
+// has a window with a GL 3.3 core context; the browser (web/WebBackend) the page's canvas with
+// WebGL2.
 #include <cstdint>
 #include <memory>
 #include <string>

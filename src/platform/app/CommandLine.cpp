@@ -36,6 +36,7 @@ std::string usageText() {
            "  --scenario FILE       play a scenario script and report (headless unless\n"
            "                        --window or --fullscreen is given)\n"
            "  --screen WxH          screen size of a headless scenario (default 1920x1080)\n"
+           "  --hash                after the scenario, print a hash of the world's state\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -54,6 +55,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--hash") {
+            cl.hash = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {
@@ -117,6 +120,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     }
     if (cl.headless && cl.windowGiven) {
         error = "--headless cannot be used with --window or --fullscreen";
+        return std::nullopt;
+    }
+    if (cl.hash && cl.scenario.empty()) {
+        error = "--hash needs --scenario FILE: the run whose state it hashes";
         return std::nullopt;
     }
     if (!cl.record.empty() && !cl.scenario.empty()) {

@@ -23,6 +23,7 @@ struct CommandLine {
     int windowHeight = 720;
     bool windowGiven = false; // --window or --fullscreen was asked for
     bool fullscreen = false;
+    bool hash = false; // print the world's state hash after the scenario
 };
 
 /// Parses argv. On a bad option or value, returns nothing and sets `error` to one line.

@@ -9,6 +9,7 @@
 #include "platform/app/WindowBackend.h"
 #include "platform/app/scenario/ScenarioPlayer.h"
 #include "platform/app/scenario/ScenarioScript.h"
+#include "platform/app/scenario/StateHash.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/OpenPreferences.h"
@@ -46,6 +47,8 @@ int runScenarioText(const std::string& text, const std::string& file,
     scenario::ScenarioPlayer player(world, script, out, err);
     player.setWindow(options.window);
     const int status = player.run();
+    if (options.hash)
+        out << "state hash: " << scenario::formatStateHash(scenario::stateHash(world)) << "\n";
     // The drawing back end lives in the window's context; it goes while the window is there.
     world.service<RenderWorld>().setBackend(nullptr);
     if (options.logSink) world.log().removeSink(options.logSink);
@@ -70,6 +73,7 @@ int runScenario(const CommandLine& cl) {
     if (cl.prefsGiven) options.prefs = cl.prefs;
     options.screenWidth = cl.screenWidth;
     options.screenHeight = cl.screenHeight;
+    options.hash = cl.hash;
     std::unique_ptr<AppBackend> window;
     if (cl.windowGiven) {
         WindowOptions wo;

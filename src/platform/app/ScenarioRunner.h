@@ -17,6 +17,7 @@ struct ScenarioOptions {
     std::string contentDir;       // empty: the game's content folder
     LogSink* logSink = nullptr;   // also receives the run's log lines (tests, tools)
     AppBackend* window = nullptr; // shows the frames; the screen then takes its size
+    bool hash = false;            // print "state hash: H" to `out` when the script is done
 };
 
 /// Runs a scenario script, headless unless the command line asks for a window; returns the

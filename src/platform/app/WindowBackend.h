@@ -1,6 +1,6 @@
 #pragma once
 // The windowed back end of this build. Each build links one implementation: the desktop's
-// (desktop/DesktopBackend, GLFW) today, the browser's later.
+// (desktop/DesktopBackend, GLFW) or the browser's (web/WebBackend, the page's canvas).
 #include <memory>
 #include <string>
 

@@ -42,6 +42,11 @@ TEST(CommandLineTest, WindowScreenshotAndRecordOptions) {
     EXPECT_EQ(cl->windowHeight, 720);
     EXPECT_FALSE(cl->windowGiven);
     EXPECT_NE(usageText().find("--record FILE"), std::string::npos);
+    EXPECT_FALSE(cl->hash);
+
+    cl = parseCommandLine({"--scenario", "a.scenario", "--hash"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->hash);
 }
 
 TEST(CommandLineTest, BadInputGetsOneLine) {
@@ -61,6 +66,7 @@ TEST(CommandLineTest, BadInputGetsOneLine) {
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
         {{"--headless", "--window", "640x480"}, "--headless cannot be used with --window"},
         {{"--record", "a", "--scenario", "b"}, "--record cannot be used with --scenario"},
+        {{"--hash"}, "--hash needs --scenario FILE"},
     };
     for (const Case& c : cases) {
         std::string error;
