@@ -105,6 +105,10 @@ try {
     await waitFor(page, "the consent to be stored", () =>
       page.evaluate(() => localStorage.getItem("bikefactory/ConsentSet") === "i:1"));
     await page.screenshot({ path: `${root}/menu-${name}.png` });
+    // The back gesture is the back key: it asks whether to leave; "No" stays.
+    await page.goBack();
+    check(await tap(page, "/Canvas/ExitPanel/Box/No"), `${name}: the back gesture opens the exit question`);
+    check(page.url().startsWith(base), `${name}: going back stays on the page`);
     if (viewport.width > viewport.height) {
       // On through the store and the level selection into the first level, by touch.
       for (const path of ["/Canvas/MainPanel/Play", "/Canvas/StorePanel/Select",
@@ -119,6 +123,20 @@ try {
       await page.screenshot({ path: `${root}/level-${name}.png` });
     }
     check(errors.length === 0, `${name}: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
+    await context.close();
+  }
+
+  // Quitting leaves the game for the thanks page.
+  {
+    const { context, page, errors } = await openPage({ width: 844, height: 390 });
+    await page.goto(base + "index.html?scene=MainMenu");
+    await tap(page, "/Canvas/ConsentPanel/Box/Agree");
+    await tap(page, "/Canvas/MainPanel/Exit");
+    await tap(page, "/Canvas/ExitPanel/Box/Yes");
+    await page.waitForURL(/thanks\.html$/, { timeout: 10000 }).catch(() => {});
+    check(page.url().endsWith("/thanks.html") && (await page.textContent("h1")) === "Thanks for playing",
+      `quitting shows the thanks page (${page.url()})`);
+    check(errors.length === 0, `quit: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
     await context.close();
   }
 

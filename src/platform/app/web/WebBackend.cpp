@@ -37,6 +37,19 @@ EM_JS(void, bf_vibrate, (), {
 
 EM_JS(void, bf_show_thanks, (), { window.location.assign("thanks.html"); });
 
+// A phone's back gesture goes back in the page's history: one entry is kept in hand, so
+// going back stays on the page and is the game's back key.
+EM_JS(void, bf_take_back_gesture, (), {
+    history.pushState({bikefactory : 1}, "");
+    window.addEventListener(
+        "popstate", function() {
+            history.pushState({bikefactory : 1}, "");
+            Module["_bf_web_back"]();
+        });
+});
+
+WebBackend* current = nullptr;
+
 // The page counts the frames drawn, so that it (and its tests) can tell the game is running.
 EM_JS(void, bf_frame_drawn, (), {
     if (!window.bfFirstFrameAt) window.bfFirstFrameAt = performance.now();
@@ -181,11 +194,16 @@ WebBackend::WebBackend(int context, const WindowOptions& options)
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
+    current = this;
+    static bool backTaken = false;
+    if (!backTaken) bf_take_back_gesture();
+    backTaken = true;
     engineInfo("canvas " + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
                ", WebGL2");
 }
 
 WebBackend::~WebBackend() {
+    if (current == this) current = nullptr;
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_make_context_current(context_);
     renderer_.reset();
@@ -328,9 +346,21 @@ void runInBrowser(std::unique_ptr<World> world, std::unique_ptr<AppBackend> back
 
 } // namespace bf
 
-// What the page can ask the running game: its scene, and where a player would press an
-// element, in CSS pixels from the canvas's top-left ("x y"; empty when it cannot be pressed).
+// What the page can tell and ask the running game: the back gesture, its scene, and where a player
+// would press an element, in CSS pixels from the canvas's top-left ("x y"; empty when it cannot be
+// pressed).
 extern "C" {
+
+// The back gesture: the back key pressed and let go.
+EMSCRIPTEN_KEEPALIVE void bf_web_back() {
+    if (!bf::current) return;
+    bf::WebBackend::Event event;
+    event.key = bf::Key::Escape;
+    event.down = true;
+    bf::current->queue(event);
+    event.down = false;
+    bf::current->queue(event);
+}
 
 EMSCRIPTEN_KEEPALIVE const char* bf_web_scene() {
     static std::string scene;
