@@ -12,8 +12,11 @@ PACKAGES=(
   libopenal-dev libopenal1
   clang-format
   clang libclang-rt-14-dev
-  emscripten node-acorn chromium
 )
+# The browser build and its tests (scripts/web.sh runs `setup.sh web`).
+WEB=0
+[ "${1:-}" = "web" ] && WEB=1
+[ "$WEB" = 1 ] && PACKAGES+=(emscripten node-acorn chromium)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,11 +25,12 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 # Node and npm run the browser tests; any Node of 18 or later does, Debian's or another.
-command -v npm >/dev/null || missing+=(nodejs npm)
+[ "$WEB" = 1 ] && ! command -v npm >/dev/null && missing+=(nodejs npm)
 
 # The browser tests' driver, from the npm registry into ./node_modules (no browser download:
 # it drives the machine's Chromium).
 install_node_modules() (
+  [ "$WEB" = 1 ] || exit 0
   cd "$(dirname "$0")/.."
   [ -d node_modules/playwright-core ] && return 0
   echo "setup: installing the npm packages of package.json"

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE="${1:-serve}"
-bash scripts/setup.sh
+bash scripts/setup.sh web
 # Debian's emscripten finds Debian's JavaScript parser for its optimiser only through this.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
