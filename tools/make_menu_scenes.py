@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the front-end scenes: content/Splash.scene.json, content/MainMenu.scene.json and
-content/LevelSelection.scene.json.
+"""Writes the front-end scenes: content/Splash.scene.json, content/MainMenu.scene.json,
+content/LevelSelection.scene.json, content/ModelSelection.scene.json and
+content/PlayerStore.scene.json.
 
   Splash          the first scene: the typed loading message, then "MainMenu". It also
                   creates the objects that live for the whole run: the sounds manager with
@@ -10,6 +11,8 @@ content/LevelSelection.scene.json.
                   effects and the menu camera.
   LevelSelection  the level selection on its own (the player store loads it directly), with
                   the second consent panel.
+  ModelSelection  the model-selection carousel over the five bike models.
+  PlayerStore     the cash shop ("GARAGE") of helmets with their bars and prices.
 
 The scenes that the game can start in directly carry copies of the run-long objects; a copy
 removes itself when the first one is alive.
@@ -348,7 +351,19 @@ def main_panel():
         label("Subtitle", "Cranes, hooks, trolleys and bikes", 44, (0, -270), (1400, 80),
               anchor=(0.5, 1)),
         button("Play", "PLAY", [menu("MainToStore")], (0, 10), (560, 160), font=72),
-    ] + buttons, oid="mainPanel")
+    ] + buttons + extra_screen_buttons(), oid="mainPanel")
+
+
+EXTRA_SCREENS = [("Models", "MODELS", "ModelSelection"), ("Garage", "GARAGE", "PlayerStore"),
+                 ("SoundTest", "SOUND TEST", "Demo")]
+
+
+def extra_screen_buttons():
+    """A second row for the self-contained screens, each a scene of its own."""
+    return [button(name, caption, [call(f"#link{name}", "SceneLink", "Open")],
+                   ((i - 1) * 380, -350), (340, 110), color=SLATE, font=40,
+                   extra=[comp("SceneLink", SceneName=scene)], oid=f"link{name}")
+            for i, (name, caption, scene) in enumerate(EXTRA_SCREENS) if scene in SCENES_BUILT]
 
 
 STORE_LINES = 5
@@ -373,7 +388,7 @@ def wheel(name, x, radius, width, material="Store_Tyre"):
     ], position=(x, radius, 0))
 
 
-def bike_model(i):
+def bike_model(i, pos=None):
     """Five lines, five silhouettes: roadster, sport, touring, dirt and chopper."""
     parts = []
     if i == 0:  # roadster: round tank, flat seat, upright bars
@@ -434,7 +449,7 @@ def bike_model(i):
                  mesh("Sissy", "box", "Store_Chrome", (-0.8, 1.05, 0), (0.05, 0.6, 0.05)),
                  mesh("ApeBars", "cylinder", "Store_Chrome", (0.85, 1.45, 0), (0.05, 0.5, 0.05),
                       (90, 0, 0))]
-    return obj(f"Bike{i + 1}", [], parts, position=store_pos(i), rotation=(0, -30, 0),
+    return obj(f"Bike{i + 1}", [], parts, position=pos or store_pos(i), rotation=(0, -30, 0),
                scale=(2.5, 2.5, 2.5))
 
 
@@ -445,7 +460,7 @@ def store_world():
                     (store_pos(i)[0], -0.1, store_pos(i)[2]), (7, 0.2, 7))
                for i in range(STORE_LINES)]
     floor = mesh("Floor", "plane", "Store_Black",
-                 (STORE_ORIGIN[0] + STORE_SPACING * 2, -0.25, 10), (10, 1, 4))
+                 (STORE_ORIGIN[0] + STORE_SPACING * 2, -0.25, 20), (24, 1, 8))
     cam_rot = (10, 0, 0)
     start = store_pos(0)
     cam = obj("StoreCamera", [comp("Camera", backgroundColor=[0.12, 0.14, 0.2, 1])],
@@ -584,6 +599,161 @@ def level_selection_scene():
                         canvas] + run_long_objects()}
 
 
+# ---- ModelSelection ----
+
+def model_selection_scene():
+    origin = (0, 0, 0)
+    positions = [(origin[0] + STORE_SPACING * i, 0, 0) for i in range(STORE_LINES)]
+
+    def jet(op):
+        return [call("#jet", "JetSelection", op)]
+    plinths = [mesh(f"Plinth{i + 1}", "cylinder", "Store_Floor", (p[0], -0.1, p[2]), (7, 0.2, 7))
+               for i, p in enumerate(positions)]
+    floor = mesh("Floor", "plane", "Store_Black", (STORE_SPACING * 2, -0.25, 20), (24, 1, 8))
+    cam = obj("Main Camera", [comp("Camera", backgroundColor=[0.1, 0.12, 0.18, 1])],
+              oid="jetCamera", tag="MainCamera", rotation=(10, 0, 0), position=(0, 4.1, -14.8))
+    light = obj("Light", [comp("Light", intensity=1.15)], rotation=(40, -35, 0))
+    hud = obj("Hud", [rect(stretch=True)], [
+        button("Back", "BACK", [call("#jetBack", "SceneLink", "Open")], (150, -100), (240, 120),
+               (0, 1), SLATE, oid="jetBack", extra=[comp("SceneLink", SceneName="MainMenu")]),
+        button("Previous", "<", jet("Previous"), (-800, 0), (140, 200), color=SLATE, font=96,
+               oid="jetPrevious"),
+        button("Next", ">", jet("Next"), (800, 0), (140, 200), color=SLATE, font=96,
+               oid="jetNext"),
+        button("Buy", "BUY", jet("Buy"), (-300, -400), (420, 130), oid="jetBuy"),
+        button("Select", "EQUIP", jet("Select"), (300, -400), (420, 140), color=GREEN,
+               oid="jetSelect", active=False),
+        label("Selected", "EQUIPPED", 48, (300, -280), (420, 80), color=YELLOW,
+              oid="jetSelected"),
+        button("Play", "PLAY", [call("#jetPlay", "SceneLink", "Open")], (0, -250),
+               (300, 110), color=GREEN, oid="jetPlay", active=False,
+               extra=[comp("SceneLink", SceneName="LevelSelection")]),
+    ], oid="jetHud")
+    confirm = dialog("ConfirmBuy", "jetConfirm", (1100, 520), "BUY THIS MODEL?", [
+        label("Body", "You have earned it: it is yours for free.", 40, (0, 30), (1000, 100)),
+        button("Yes", "YES", jet("Yes"), (-220, -150), color=GREEN),
+        button("No", "NO", jet("No"), (220, -150), color=SLATE),
+    ])
+    nec = dialog("NECMessage", "jetNec", (1100, 520), "NOT YET", [
+        label("Body", "Pass level 4 of your bike line to buy models here.", 40, (0, 30),
+              (1000, 100)),
+        button("OK", "OK", jet("OKButton"), (0, -150)),
+    ])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        label("Title", "MODELS", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
+        label("Lines", " / ".join(STORE_NAMES), 36, (0, -180), (1500, 70), anchor=(0.5, 1)),
+        hud, confirm, nec,
+    ])
+    fields = {"buyButton": "#jetBuy", "selectButton": "#jetSelect",
+              "selectedButton": "#jetSelected", "NECMessage": "#jetNec",
+              "ConfirmBuy": "#jetConfirm", "nextButton": "#jetNext",
+              "previousButton": "#jetPrevious", "hud": "#jetHud", "StoreCamera": "#jetCamera",
+              "cameraOffset": [0, 1.5, 0],
+              "ModelSpecs": [{"itemPos": list(p)} for p in positions], "Items": STORE_LINES,
+              "Play": "#jetPlay"}
+    jet_obj = obj("JetSelection", [comp("JetSelection", **fields)], oid="jet")
+    menu_fields = {"ExitPanel": "#exitPanel"}
+    canvas["children"] += [exit_panel(), loading_screen()]
+    return {"format": 1, "name": "ModelSelection",
+            "objects": [cam, light, floor] + plinths
+            + [bike_model(i, positions[i]) for i in range(STORE_LINES)]
+            + [jet_obj, menu_controller(menu_fields), canvas] + run_long_objects()}
+
+
+# ---- PlayerStore ----
+
+PLAYER_ITEMS = [  # name, price, bars (speed, grip, style), helmet colour material
+    ("STREET HELMET", 0, (0.4, 0.5, 0.3), "Store_Cream"),
+    ("RACE HELMET", 300, (0.8, 0.6, 0.7), "Store_Blue"),
+    ("TRAIL HELMET", 600, (0.5, 0.9, 0.6), "Store_Orange"),
+    ("GOLD HELMET", 1200, (0.9, 0.9, 1.0), "Menu_Yellow"),
+]
+
+
+def player_store_scene():
+    def btn(name):
+        return [call("#playerStore", "playerStoreManager", "BtnController", name)]
+
+    def yn(name):
+        return [call("#playerStore", "playerStoreManager", "YNButton", name)]
+    cards, models, prices, badges = [], [], [], []
+    for i, (name, price, _bars, material) in enumerate(PLAYER_ITEMS):
+        cards.append(obj(f"Card{i + 1}", [rect((0.5, 0.5), (-520, 60), (620, 520)),
+                                          image(SLATE, raycast=False, corner=32)], [
+            label("Name", name, 56, (0, 190), (580, 90), color=YELLOW),
+            obj("Badge", [rect((0.5, 0.5), (0, -180), (300, 100)),
+                          image(ORANGE, raycast=False, corner=24)], [
+                label("Dollar", "$", 44, (-100, 0), (60, 80)),
+                label("Price", str(price), 48, (30, 0), (200, 80), oid=f"price{i + 1}"),
+            ], oid=f"badge{i + 1}"),
+        ], oid=f"card{i + 1}"))
+        models.append(obj(f"Model{i + 1}", [], [
+            mesh("Shell", "sphere", material, (0, 0, 0), (2.4, 2.2, 2.6)),
+            mesh("Visor", "box", "Store_Glass", (0, 0.1, -1.05), (1.6, 0.6, 0.3)),
+            mesh("Chin", "box", material, (0, -0.75, -0.8), (1.2, 0.4, 0.6)),
+        ] + ([mesh("Stripe", "box", "Store_Red", (0, 0.6, 0), (0.3, 1.2, 2.7))] if i % 2 else []),
+            position=(2.5, 0.5, 0), rotation=(0, 25, 0), oid=f"model{i + 1}"))
+        prices.append(f"#price{i + 1}")
+        badges.append(f"#badge{i + 1}")
+
+    def bar(name, caption, y):
+        return [label(f"{name}Label", caption, 40, (-700, y), (260, 70), anchor=(1, 0.5)),
+                obj(name, [rect((1, 0.5), (-330, y), (440, 50)), image((0, 0, 0, 0), raycast=False),
+                           comp("Slider", min=0, max=1, value=0, interactable=False)],
+                    oid=f"bar{name}")]
+    confirm = dialog("ConfirmBuy", "psConfirm", (1100, 520), "BUY THIS ITEM?", [
+        label("Body", "The price comes off your cash.", 40, (0, 30), (1000, 100)),
+        button("Yes", "YES", yn("Yes"), (-220, -150), color=GREEN),
+        button("No", "NO", yn("No"), (220, -150), color=SLATE),
+    ])
+    nec = dialog("NECMessage", "psNec", (1100, 520), "NOT ENOUGH CASH", [
+        label("Body", "Save up a little more for this one.", 40, (0, 30), (1000, 100)),
+        button("OK", "OK", [call("#playerStore", "playerStoreManager", "OKButton")], (0, -150)),
+    ])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        label("Title", "GARAGE", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
+        label("CashLabel", "CASH", 40, (-260, -100), (200, 70), anchor=(1, 1)),
+        label("Cash", "0", 56, (-120, -100), (220, 80), anchor=(1, 1), color=YELLOW,
+              oid="psCash"),
+        button("Back", "BACK", btn("Back"), (150, -100), (240, 120), (0, 1), SLATE),
+        button("Previous", "<", btn("Previous"), (-860, 60), (120, 180), color=SLATE, font=96,
+               oid="psPrev"),
+        button("Next", ">", btn("Next"), (-180, 60), (120, 180), color=SLATE, font=96,
+               oid="psNext"),
+    ] + cards + bar("Speed", "SPEED", 200) + bar("Grip", "GRIP", 100) + bar("Style", "STYLE", 0) + [
+        button("Buy", "BUY", btn("Buy"), (-300, -400), (380, 130), oid="psBuy", active=False),
+        button("Equipe", "EQUIP", btn("Equipe"), (-300, -400), (380, 130), color=GREEN,
+               oid="psEquip", active=False),
+        label("Equipped", "EQUIPPED", 48, (-300, -400), (380, 100), color=YELLOW,
+              oid="psEquipped"),
+        button("Video", "WATCH VIDEO", [], (-300, -260), (380, 110), color=SLATE, font=40,
+               oid="psVideo"),
+        button("Proceed", "PROCEED", btn("Proceed"), (300, -400), (420, 140), color=GREEN,
+               font=56),
+        confirm, nec,
+    ])
+    fields = {"itemSwipe": [f"#card{i + 1}" for i in range(len(PLAYER_ITEMS))],
+              "ModelSwipe": [f"#model{i + 1}" for i in range(len(PLAYER_ITEMS))],
+              "VideoButton": "#psVideo", "buy_button": "#psBuy", "select_button": "#psEquip",
+              "selected_button": "#psEquipped", "NECMessage": "#psNec",
+              "ConfirmBuy": "#psConfirm", "FirstProperty": "#barSpeed",
+              "SecondProperty": "#barGrip", "ThirdProperty": "#barStyle",
+              "FirstValues": [b[0] for _, _, b, _ in PLAYER_ITEMS],
+              "SecondValues": [b[1] for _, _, b, _ in PLAYER_ITEMS],
+              "ThirdValues": [b[2] for _, _, b, _ in PLAYER_ITEMS],
+              "ItemPrices": prices, "ItemPricesImages": badges, "next_button": "#psNext",
+              "prev_button": "#psPrev", "totalCashText": "#psCash", "BtnClickSound": "#psClick"}
+    manager = obj("PlayerStore", [comp("playerStoreManager", **fields)],
+                  [source("Click", "psClick", "ButtonClick", "Effects")], oid="playerStore")
+    cam = obj("Main Camera", [comp("Camera", backgroundColor=[0.14, 0.16, 0.22, 1])],
+              tag="MainCamera", position=(0, 0.5, -10))
+    return {"format": 1, "name": "PlayerStore",
+            "objects": [cam, sun()] + models + [manager, canvas] + run_long_objects()}
+
+
+SCENES_BUILT = {"ModelSelection", "PlayerStore"}
+
+
 def write(scene):
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
     path = os.path.join(root, scene["name"] + ".scene.json")
@@ -594,5 +764,6 @@ def write(scene):
 
 
 if __name__ == "__main__":
-    for s in (splash_scene(), main_menu_scene(), level_selection_scene()):
+    for s in (splash_scene(), main_menu_scene(), level_selection_scene(),
+              model_selection_scene(), player_store_scene()):
         write(s)
