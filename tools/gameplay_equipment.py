@@ -357,6 +357,12 @@ class Variation:
             ((ctx.line + ctx.index) % 3 - 1) * 1.5
         self.ride = ctx.index >= 5
         self.rb_crane = ctx.line == 2
+        # The level plan, when it drives the level, narrows the drop zones and lengthens
+        # the trolley's path on a line's later levels.
+        plan = getattr(ctx, "plan", None)
+        self.zone = plan.zone if plan else 3.0
+        self.trolley_start = plan.trolley_start if plan else -12.0
+        self.trolley_duration = plan.trolley_duration if plan else 8.0
 
     def x(self, v):
         return v * self.mirror
@@ -377,7 +383,8 @@ def crane_level(ctx):
     var = Variation(ctx)
     z0 = -6 + var.shift
     frame = bike_frame("BikeFrame", ctx.id("frame"), (0, 0, z0))
-    first = [drop_zone("LineDrop", (var.x(2), 0, 6))]
+    zone = (var.zone, 4.0, var.zone)
+    first = [drop_zone("LineDrop", (var.x(2), 0, 6), zone)]
     if var.rb_crane:
         first.append(crane_hud_on())
     steps = [step("Step0", first, active=True)]
@@ -396,12 +403,13 @@ def crane_level(ctx):
 def two_loads_level(ctx):
     """Two loads in sequence: the frame onto the line, a short cut-scene, then the engine."""
     var = Variation(ctx)
+    zone = (var.zone, 4.0, var.zone)
     steps = [
-        step("Step0", [drop_zone("LineDrop", (var.x(2), 0, 6))], active=True),
+        step("Step0", [drop_zone("LineDrop", (var.x(2), 0, 6), zone)], active=True),
         step("Step1", [obj("LineMoves", [comp("CutSceneDuringLevel", TimeToNextSC=1.0)],
                            [level_camera((var.x(2), 5, -4), (var.x(2), 0, 6),
                                          depth=CUT_SCENE_DEPTH, name="Camera")])]),
-        step("Step2", [drop_zone("EngineDrop", (var.x(-2), 0, 7)), crane_hud_on()]),
+        step("Step2", [drop_zone("EngineDrop", (var.x(-2), 0, 7), zone), crane_hud_on()]),
     ]
     finish(ctx, var, steps, complete_cut_scene(target=(0, 1, 6)))
     steps.append(equipment([
@@ -445,7 +453,7 @@ def trolley_level(ctx):
     """Push the trolley through the loading gate, then to the dock at its path's end."""
     var = Variation(ctx)
     z = -4 + var.shift
-    start, end = (var.x(-12), 0, z), (var.x(8), 0, z)
+    start, end = (var.x(var.trolley_start), 0, z), (var.x(8), 0, z)
     mid = (var.x(-2), 0, z)
     gate = obj("LoadingGate", [comp("BoxCollider", size=[1.2, 2, 1.2], isTrigger=True),
                                comp("CheckTriggers")],
@@ -456,7 +464,7 @@ def trolley_level(ctx):
                position=(var.x(9.4), 1, z))
     steps = [step("Step0", [gate], active=True), step("Step1", [dock])]
     steps.append(equipment([level_camera((mid[0], 10, z - 16), (mid[0], 0, z)),
-                            trolley(ctx, [start, mid, end], 8)]))
+                            trolley(ctx, [start, mid, end], var.trolley_duration)]))
     return steps
 
 

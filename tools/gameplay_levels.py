@@ -54,6 +54,11 @@ class Level:
         # trolley and the worker, whose last step is their own goal.
         self.ride = index >= 5 and self.layout in ("crane", "arm", "two_loads")
         self.time_limit = TIME_LIMITS.get(index)
+        # Later levels ask for more: narrower drop zones (the hook is 1.4 wide) and a
+        # longer push from further back in the hall.
+        self.zone = 3.0 if index < 5 else 2.4 if index < 8 else 2.0
+        self.trolley_start = -12.0 if index < 5 else -16.0
+        self.trolley_duration = 8.0 if index < 5 else 10.0
 
     @property
     def builder(self):
@@ -89,6 +94,12 @@ def news(level, seen):
         seen.add("rb")
     if (level.line, level.index) in NOTES:
         new.append(NOTES[(level.line, level.index)])
+    if level.layout in ("crane", "two_loads") and level.zone < 3.0 and level.zone not in seen:
+        new.append(f"drop zones narrowed to {level.zone:.1f} m")
+        seen.add(level.zone)
+    if level.layout == "trolley" and level.trolley_start < -12 and "long push" not in seen:
+        new.append(f"longer push ({8 - level.trolley_start:.0f} m, {level.trolley_duration:.0f} s held)")
+        seen.add("long push")
     if level.shift and level.layout in seen and level.builder is not None:
         new.append(f"loads shifted {level.shift:+.1f} m")
     seen.add(level.layout)
@@ -114,8 +125,15 @@ def markdown():
     return "\n".join(out)
 
 
+def builder(lv):
+    def build(ctx):
+        ctx.plan = lv
+        return lv.builder(ctx)
+    return build
+
+
 def register(reg):
     for line in PLAN:
         for lv in line:
             if lv.builder is not None:
-                reg.level(lv.line, lv.index, lv.builder)
+                reg.level(lv.line, lv.index, builder(lv))

@@ -10,7 +10,7 @@ the completion dialog's Next.
 
 The inputs follow the equipment's speeds: the crane's carriage and bridge move 0.08 and
 0.013 units a frame (the physics-body crane's bridge 0.02), the robotic arm turns 0.8
-degrees a frame, the trolley's path takes 8 s held, the worker walks the hall in 4 s.
+degrees a frame, the trolley's path takes its duration held, the worker walks the hall in 4 s.
 
 Run from the repository root:  python3 tools/make_level_scenarios.py
 """
@@ -82,7 +82,7 @@ def arm(lv):
 
 
 def trolley(lv):
-    return ["press /Canvas/Trolly_hud/Race", "seconds 8.2", "release /Canvas/Trolly_hud/Race",
+    return ["press /Canvas/Trolly_hud/Race", f"seconds {lv.trolley_duration + 0.2:g}", "release /Canvas/Trolly_hud/Race",
             "seconds 6.2"]
 
 
