@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the front-end scenes: content/Splash.scene.json, content/MainMenu.scene.json,
-content/LevelSelection.scene.json, content/ModelSelection.scene.json and
-content/PlayerStore.scene.json.
+content/LevelSelection.scene.json, content/ModelSelection.scene.json,
+content/PlayerStore.scene.json and content/Demo.scene.json.
 
   Splash          the first scene: the typed loading message, then "MainMenu". It also
                   creates the objects that live for the whole run: the sounds manager with
@@ -13,6 +13,7 @@ content/PlayerStore.scene.json.
                   the second consent panel.
   ModelSelection  the model-selection carousel over the five bike models.
   PlayerStore     the cash shop ("GARAGE") of helmets with their bars and prices.
+  Demo            the sound test: keys 1 to 6 play six families of 30 effects each.
 
 The scenes that the game can start in directly carry copies of the run-long objects; a copy
 removes itself when the first one is alive.
@@ -751,7 +752,69 @@ def player_store_scene():
             "objects": [cam, sun()] + models + [manager, canvas] + run_long_objects()}
 
 
-SCENES_BUILT = {"ModelSelection", "PlayerStore"}
+# ---- Demo ----
+
+DEMO_FAMILIES = ["jump", "powerup", "gameover", "laser", "coin", "explosion"]
+DEMO_CAPTIONS = ["1 JUMP", "2 POWER-UP", "3 GAME OVER", "4 LASER", "5 COIN", "6 EXPLOSION"]
+
+
+def sprite(name, oid, position, color, sprite_name=None):
+    fields = {"color": list(color)}
+    if sprite_name:
+        fields["sprite"] = sprite_name
+    return obj(name, [comp("SpriteRenderer", **fields)], oid=oid, position=position)
+
+
+def demo_scene():
+    xs = [-6.5, -3.9, -1.3, 1.3, 3.9, 6.5]
+    clips = {f: [f"demo/{f}_{i + 1:02d}" for i in range(30)] for f in DEMO_FAMILIES}
+    fields = {
+        "audioSource": "#demoAudio",
+        "jumpSounds": clips["jump"], "playerSprites": ["Demo_Player0", "Demo_Player1"],
+        "player": "#demoPlayer", "playerSpriteRenderer": "#demoPlayer",
+        "powerUpSounds": clips["powerup"],
+        "powerUpSprites": ["Demo_PowerUp0", "Demo_PowerUp1"],
+        "powerUpSpriteRenderer": "#demoPowerUp",
+        "gameOverSounds": clips["gameover"],
+        "gameOverSprites": ["Demo_GameOver0", "Demo_GameOver1"],
+        "gameOverSpriteRenderer": "#demoGameOver", "gameOverGo": "#demoGameOver",
+        "laserSounds": clips["laser"], "laserPrefab": "Laser",
+        "laserSpawnPosition": "#demoLaserSpawn",
+        "coinSounds": clips["coin"], "coinSprites": [f"Demo_Coin{i + 1}" for i in range(6)],
+        "coinSpriteRenderer": "#demoCoin",
+        "explosionSounds": clips["explosion"],
+        "explosionSprites": [f"Demo_Explosion{i + 1}" for i in range(8)],
+        "explosionSpriteRenderer": "#demoExplosion",
+    }
+    demo = obj("Demo", [comp("AudioSource", group=f"{MIXER}/Effects"), comp("Demo", **fields)],
+               oid="demoAudio")
+    things = [
+        sprite("Player", "demoPlayer", (xs[0], 0, 0), (0.3, 0.8, 1, 1), "Demo_Player0"),
+        sprite("PowerUp", "demoPowerUp", (xs[1], 0, 0), (0.4, 1, 0.4, 1), "Demo_PowerUp0"),
+        sprite("GameOver", "demoGameOver", (xs[2], 0, 0), (1, 0.3, 0.3, 1), "Demo_GameOver0"),
+        obj("LaserSpawn", [], oid="demoLaserSpawn", position=(xs[3], 0, 0)),
+        sprite("Coin", "demoCoin", (xs[4], 0, 0), (1, 0.85, 0.2, 1), "Demo_Coin1"),
+        sprite("Explosion", "demoExplosion", (xs[5], 0, 0), (1, 0.55, 0.1, 1)),
+        mesh("Ground", "box", "Store_Floor", (0, -0.9, 0.5), (16, 0.2, 1)),
+    ]
+    captions = [label(f"Key{i + 1}", c, 40, (int(x * 118), -160), (300, 70))
+                for i, (x, c) in enumerate(zip(xs, DEMO_CAPTIONS))]
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+        label("Title", "SOUND TEST", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
+        label("Hint", "Press the keys 1 to 6", 40, (0, -180), (1400, 70), anchor=(0.5, 1)),
+        button("Back", "BACK", [call("#demoBack", "SceneLink", "Open")], (150, -100),
+               (240, 120), (0, 1), SLATE, oid="demoBack",
+               extra=[comp("SceneLink", SceneName="MainMenu")]),
+    ] + captions)
+    cam = obj("Main Camera", [comp("Camera", backgroundColor=[0.06, 0.07, 0.12, 1])],
+              tag="MainCamera", position=(0, 1.5, -10))
+    laser = {"name": "Laser",
+             "components": [comp("SpriteRenderer", sprite="Demo_Laser", color=[1, 0.2, 0.8, 1])]}
+    return {"format": 1, "name": "Demo", "objects": [cam, sun(), demo] + things + [canvas],
+            "templates": {"Laser": laser}}
+
+
+SCENES_BUILT = {"ModelSelection", "PlayerStore", "Demo"}
 
 
 def write(scene):
@@ -765,5 +828,5 @@ def write(scene):
 
 if __name__ == "__main__":
     for s in (splash_scene(), main_menu_scene(), level_selection_scene(),
-              model_selection_scene(), player_store_scene()):
+              model_selection_scene(), player_store_scene(), demo_scene()):
         write(s)
