@@ -18,7 +18,9 @@ case "$MODE" in
     # The page's state hashes are compared with the native game's (the dev build's).
     cmake --preset dev >/dev/null
     cmake --build --preset dev --target bikefactory
-    exec node tests/web/browser_test.mjs build/web ;;
+    node tests/web/browser_test.mjs build/web
+    # The first level finished by touch: minutes with the software renderer.
+    exec node tests/web/level_test.mjs build/web ;;
   serve|--serve)
     PORT="${BF_WEB_PORT:-8080}"
     echo "serving the game on http://127.0.0.1:$PORT/"

@@ -37,6 +37,7 @@ std::string usageText() {
            "                        --window or --fullscreen is given)\n"
            "  --screen WxH          screen size of a headless scenario (default 1920x1080)\n"
            "  --hash                after the scenario, print a hash of the world's state\n"
+           "  --fixed-step          every frame is 1/60 s of game time, whatever the clock says\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -57,6 +58,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             cl.headless = true;
         } else if (a == "--hash") {
             cl.hash = true;
+        } else if (a == "--fixed-step") {
+            cl.fixedStep = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {

@@ -23,7 +23,8 @@ struct CommandLine {
     int windowHeight = 720;
     bool windowGiven = false; // --window or --fullscreen was asked for
     bool fullscreen = false;
-    bool hash = false; // print the world's state hash after the scenario
+    bool hash = false;      // print the world's state hash after the scenario
+    bool fixedStep = false; // every frame is 1/60 s, whatever the clock says
 };
 
 /// Parses argv. On a bad option or value, returns nothing and sets `error` to one line.

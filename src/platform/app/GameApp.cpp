@@ -61,6 +61,7 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
     RunOptions options;
     options.scene = cl.scene.empty() ? startScene : cl.scene;
     if (cl.frames) options.frames = *cl.frames;
+    options.fixedStep = cl.fixedStep;
     options.paced = false;
     runInBrowser(std::move(world), std::move(backend), options);
     return 0;
@@ -85,7 +86,7 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
     if (!windowed && !cl.frames && cl.record.empty()) options.frames = kDefaultHeadlessFrames;
     // A picture of frame N should not depend on how fast the machine drew frames 1 to N-1,
     // and a recording replays at 1/60 s a frame.
-    options.fixedStep = !windowed || !cl.screenshot.empty() || !cl.record.empty();
+    options.fixedStep = cl.fixedStep || !windowed || !cl.screenshot.empty() || !cl.record.empty();
     options.paced = windowed && cl.screenshot.empty();
 
     std::ofstream recordFile;

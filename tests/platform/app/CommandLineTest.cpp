@@ -44,9 +44,12 @@ TEST(CommandLineTest, WindowScreenshotAndRecordOptions) {
     EXPECT_NE(usageText().find("--record FILE"), std::string::npos);
     EXPECT_FALSE(cl->hash);
 
-    cl = parseCommandLine({"--scenario", "a.scenario", "--hash"}, error);
+    EXPECT_FALSE(cl->fixedStep);
+
+    cl = parseCommandLine({"--scenario", "a.scenario", "--hash", "--fixed-step"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->hash);
+    EXPECT_TRUE(cl->fixedStep);
 }
 
 TEST(CommandLineTest, BadInputGetsOneLine) {
