@@ -1,7 +1,7 @@
 // The first level played to its end in the machine's Chromium with a phone's touches only:
 // taps through the menu, the store and the level selection, the crane's joystick dragged
 // and its buttons tapped, as scenarios/play_first_level.scenario does with its pointer.
-// Frames are 1/60 s each (?fixed=1), so a drag held for N drawn frames moves the crane as
+// The page's storage keeps the finished level across a reload. Frames are 1/60 s each (?fixed=1), so a drag held for N drawn frames moves the crane as
 // far as the script's "frames N" does. Usage: node tests/web/level_test.mjs BUILD_DIR
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
@@ -73,7 +73,7 @@ async function drag(dx, dy, heldFrames) {
 }
 
 try {
-  await page.goto(base + "index.html?scene=MainMenu&fixed=1&prefs=memory");
+  await page.goto(base + "index.html?scene=MainMenu&fixed=1");
   for (const path of ["/Canvas/ConsentPanel/Box/Agree", "/Canvas/MainPanel/Play",
     "/Canvas/StorePanel/Select", "/Canvas/LevelsPanel/Level1", "/Canvas/LevelsPanel/Play",
     "/Canvas/Objective_Dialouge/OK"]) await tap(path);
@@ -85,6 +85,12 @@ try {
   await waitFrames(700); // 11.5 s of the load settling and the line running
   check(await pressPoint("/Canvas/LevelCompleteDialog/Next") !== "", "the level is complete: its dialog offers the next level");
   await page.screenshot({ path: `${root}/level-complete.png` });
+  // The finished level is kept in the page's storage, and is there after a reload.
+  const stored = () => page.evaluate(() => localStorage.getItem("bikefactory/Level_Number01"));
+  check(await stored() === "i:2", `the finished level is stored (${await stored()})`);
+  await page.reload();
+  await page.waitForFunction(() => window.bfFrames > 2, null, { timeout: 60000 });
+  check(await stored() === "i:2", "the finished level is there after a reload");
   check(errors.length === 0, `no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
 } finally {
   await browser.close();
