@@ -41,6 +41,12 @@ bool MemoryPreferences::hasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
+PrefKind MemoryPreferences::kindOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefKind::Missing;
+    return std::holds_alternative<int>(it->second) ? PrefKind::Int : PrefKind::Float;
+}
+
 void MemoryPreferences::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);

@@ -26,6 +26,7 @@ class MemoryPreferences final : public Preferences {
     float getFloat(std::string_view key, float fallback = 0.0f) const override;
     void setFloat(std::string_view key, float value) override;
     bool hasKey(std::string_view key) const override;
+    PrefKind kindOf(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     bool listKeys(std::vector<std::string>& out) const override;
 

@@ -5,6 +5,9 @@
 
 namespace bf {
 
+/// What a key holds.
+enum class PrefKind { Missing, Int, Float };
+
 /// The persistent store of named integers and floats. A key never written reads 0 / 0.0;
 /// int and float are separate kinds, and a key holding the other kind reads as the default.
 class Preferences {
@@ -20,6 +23,8 @@ class Preferences {
     virtual void setFloat(std::string_view key, float value) = 0;
     /// Whether the key holds a value of either kind.
     virtual bool hasKey(std::string_view key) const = 0;
+    /// Which kind of value the key holds, or Missing.
+    virtual PrefKind kindOf(std::string_view key) const = 0;
     /// Removes one key.
     virtual void deleteKey(std::string_view key) = 0;
     /// Every key that holds a value, in no particular order; false for a store that cannot

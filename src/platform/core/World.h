@@ -4,16 +4,24 @@
 // One frame, in order:
 //  1. services' beginFrame (input is sampled; queued SDK and platform events delivered);
 //  2. physics: scaled time fills an accumulator; for each 0.02 s step: onPhysicsStep of
-//     every component, then the services' physicsStep (contacts, trigger reports); none at
-//     scale 0; at most 0.333 s of steps a frame;
-//  3. onFirstFrame of components listed and not started yet, then onFrame of all;
+//     every started component, then the services' physicsStep (contacts, then trigger
+//     leave reports, then enter reports); none at scale 0; at most 0.333 s of steps a frame;
+//  3. onFirstFrame of every component enabled and not started yet, in the order they became
+//     enabled, then of those these calls enabled, round after round (at most 64 rounds; the
+//     rest start next frame); then onFrame of every started component;
 //  4. routines and delayed calls whose wait is over, in start order;
-//  5. services' animate;
-//  6. onLateStep of all, then services' afterLateStep (visibility, drawing);
-//  7. pending destroys, services' endFrame, then a pending scene load.
-// Passes visit component types in the order of their registered names (types used from code
-// only, without a name, after them in registration order), and each type's components in
-// the order they became enabled. Components enabled during a frame start in the next one.
+//  5. services' animate (state machines, clips, then the onIkPass hooks);
+//  6. onLateStep of every started component, then services' afterLateStep (visibility,
+//     drawing);
+//  7. pending destroys (onDisable, onDestroy), services' endFrame, then a pending scene load.
+// onCreate and onEnable run at once, inside the call that activates or enables. A component
+// is started once its onFirstFrame has run, and only started components get onPhysicsStep,
+// onFrame and onLateStep. So one enabled before step 3 (between frames, in a physics step or
+// inside another's onFirstFrame) starts in this frame; one enabled later (from onFrame on)
+// starts in step 3 of the next frame, after that frame's physics steps.
+// The onPhysicsStep, onFrame and onLateStep passes visit component types in the order of
+// their registered names (types used from code only, without a name, after them in
+// registration order), and each type's components in the order they became enabled.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -289,6 +289,10 @@ bool SqlitePreferences::listKeys(std::vector<std::string>& out) const {
     return cache_.listKeys(out);
 }
 
+PrefKind SqlitePreferences::kindOf(std::string_view key) const {
+    return cache_.kindOf(key);
+}
+
 void SqlitePreferences::deleteKey(std::string_view key) {
     if (!cache_.hasKey(key)) return;
     cache_.deleteKey(key);

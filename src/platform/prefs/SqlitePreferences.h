@@ -32,6 +32,7 @@ class SqlitePreferences final : public Preferences {
     void setFloat(std::string_view key, float value) override;
     bool hasKey(std::string_view key) const override;
     bool listKeys(std::vector<std::string>& out) const override;
+    PrefKind kindOf(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     void retryPendingWrites() override;
 

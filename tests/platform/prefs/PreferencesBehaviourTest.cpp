@@ -126,6 +126,28 @@ TEST_P(PreferencesBehaviour, FloatsKeepTheirBits) {
     EXPECT_TRUE(prefs().hasKey("G_Sound"));
 }
 
+TEST_P(PreferencesBehaviour, KindOfFollowsTheLatestWrite) {
+    prefs().setInt("Cash", std::numeric_limits<int>::min());
+    prefs().setFloat("G_Sound", std::numeric_limits<float>::quiet_NaN());
+    prefs().setFloat("ConsentSet", 1.0f);
+    prefs().setInt("ConsentSet", 1);
+    prefs().setInt("BuyItem_0", 1);
+    prefs().deleteKey("BuyItem_0");
+
+    auto check = [](const Preferences& p) {
+        EXPECT_EQ(p.kindOf("Cash"), PrefKind::Int);
+        EXPECT_EQ(p.kindOf("G_Sound"), PrefKind::Float);
+        EXPECT_EQ(p.kindOf("ConsentSet"), PrefKind::Int);
+        EXPECT_EQ(p.kindOf("BuyItem_0"), PrefKind::Missing);
+        EXPECT_EQ(p.kindOf("NeverWritten"), PrefKind::Missing);
+    };
+    check(prefs());
+    if (GetParam() == StoreKind::Sqlite) {
+        store_.reset();
+        check(*open());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesBehaviour,
                          testing::Values(StoreKind::Memory, StoreKind::Sqlite),
                          [](const testing::TestParamInfo<StoreKind>& info) {

@@ -63,6 +63,7 @@ TEST(ScenarioScript, TableHoldsEveryCommandOnceUnderItsName) {
         EXPECT_TRUE(seen.insert(std::string(c.name)).second) << c.name;
         EXPECT_TRUE(ids.insert(static_cast<int>(c.id)).second) << c.name;
         EXPECT_EQ(&command(c.id), &c);
+        EXPECT_NE(c.play, nullptr) << c.name;
         EXPECT_EQ(findCommand(c.name), &c);
     }
     EXPECT_EQ(seen, std::set<std::string>(names.begin(), names.end()));

@@ -1,5 +1,7 @@
 #include "platform/app/scenario/ScenarioCommands.h"
 
+#include "platform/app/scenario/ScenarioPlayer.h"
+
 #include <array>
 
 namespace bf::scenario {
@@ -31,68 +33,75 @@ constexpr W kAnimBool[] = {W::Target, W::AnimParam, W::Bool};
 constexpr W kNumber[] = {W::Number};
 constexpr W kSize[] = {W::Count, W::Count};
 
-using C = CommandId;
-// clang-format off
-const CommandSpec kCommands[] = {
-    {C::Scene,             "scene",               kScene,       0, "NAME"},
-    {C::SceneFile,         "scene-file",          kFile,        0, "PATH"},
-    {C::PrefsInt,          "prefs-int",           kPrefsInt,    0, "KEY V"},
-    {C::PrefsFloat,        "prefs-float",         kPrefsFloat,  0, "KEY V"},
-    {C::Frames,            "frames",              kCount,       0, "N", true},
-    {C::Seconds,           "seconds",             kSeconds,     0, "S"},
-    {C::Click,             "click",               kTarget,      0, "TARGET", false, true},
-    {C::Press,             "press",               kTarget,      0, "TARGET", false, true},
-    {C::Release,           "release",             kTarget,      0, "TARGET", false, true},
-    {C::PointerDown,       "pointer-down",        kPoint,       0, "X Y", true},
-    {C::PointerMove,       "pointer-move",        kPoint,       0, "X Y", true},
-    {C::PointerUp,         "pointer-up",          kPoint,       0, "X Y", true},
-    {C::KeyDown,           "key-down",            kKey,         0, "KEY", true},
-    {C::KeyUp,             "key-up",              kKey,         0, "KEY", true},
-    {C::KeyTap,            "key-tap",             kKey,         0, "KEY"},
-    {C::Axis,              "axis",                kAxis,        0, "NAME V", true},
-    {C::Call,              "call",                kCall,        1, "TARGET OP [ARG]"},
-    {C::Move,              "move",                kTargetXyz,   0, "TARGET X Y Z"},
-    {C::SetActive,         "set-active",          kTargetBool,  0, "TARGET true/false"},
-    {C::SetField,          "set-field",           kTargetValue, 0, "TARGET VALUE"},
-    {C::Network,           "network",             kOnOff,       0, "on/off"},
-    {C::Ads,               "ads",                 kAds,         0, "fill/nofill/reward/noreward"},
-    {C::ExpectActive,      "expect-active",       kTargetBool,  0, "TARGET true/false", false, true},
-    {C::ExpectField,       "expect-field",        kTargetValue, 0, "TARGET VALUE", false, true},
-    {C::ExpectPrefsInt,    "expect-prefs-int",    kPrefsInt,    0, "KEY V", false, true},
-    {C::ExpectPrefsFloat,  "expect-prefs-float",  kPrefsFloat,  0, "KEY V", false, true},
-    {C::ExpectPrefsMissing,"expect-prefs-missing",kPrefsKey,    0, "KEY", false, true},
-    {C::LogMark,           "log-mark",            {},           0, ""},
-    {C::ExpectLog,         "expect-log",          kText,        0, "TEXT", false, true},
-    {C::ExpectNoLog,       "expect-no-log",       kText,        0, "TEXT", false, true},
-    {C::ExpectLogCount,    "expect-log-count",    kTextCount,   0, "TEXT N", false, true},
-    {C::ExpectPosition,    "expect-position",     kTargetXyz,   0, "TARGET X Y Z", false, true},
-    {C::ExpectSame,        "expect-same",         kTwoTargets,  0, "TARGET TARGET", false, true},
-    {C::ExpectAnimBool,    "expect-anim-bool",    kAnimBool,    0, "TARGET PARAM true/false", false, true},
-    {C::ExpectScene,       "expect-scene",        kScene,       0, "NAME", false, true},
-    {C::ExpectTimescale,   "expect-timescale",    kNumber,      0, "V", false, true},
-    {C::ExpectVolume,      "expect-volume",       kNumber,      0, "V", false, true},
-    {C::Screen,            "screen",              kSize,        0, "W H", true},
-    {C::Screenshot,        "screenshot",          kText,        0, "FILE"},
-};
-// clang-format on
 } // namespace
 
+// The rows name the player's private handlers; the player lets this table see them.
+struct CommandTable {
+    static const CommandSpec rows[];
+};
+
+using C = CommandId;
+using P = ScenarioPlayer;
+// clang-format off
+const CommandSpec CommandTable::rows[] = {
+    {C::Scene,              "scene",                kScene,       0, "NAME",                        &P::scene},
+    {C::SceneFile,          "scene-file",           kFile,        0, "PATH",                        &P::sceneFile},
+    {C::PrefsInt,           "prefs-int",            kPrefsInt,    0, "KEY V",                       &P::prefsInt},
+    {C::PrefsFloat,         "prefs-float",          kPrefsFloat,  0, "KEY V",                       &P::prefsFloat},
+    {C::Frames,             "frames",               kCount,       0, "N",                           &P::frames, true},
+    {C::Seconds,            "seconds",              kSeconds,     0, "S",                           &P::seconds},
+    {C::Click,              "click",                kTarget,      0, "TARGET",                      &P::pointerOnElement, false, true},
+    {C::Press,              "press",                kTarget,      0, "TARGET",                      &P::pointerOnElement, false, true},
+    {C::Release,            "release",              kTarget,      0, "TARGET",                      &P::pointerOnElement, false, true},
+    {C::PointerDown,        "pointer-down",         kPoint,       0, "X Y",                         &P::pointerAt, true},
+    {C::PointerMove,        "pointer-move",         kPoint,       0, "X Y",                         &P::pointerAt, true},
+    {C::PointerUp,          "pointer-up",           kPoint,       0, "X Y",                         &P::pointerAt, true},
+    {C::KeyDown,            "key-down",             kKey,         0, "KEY",                         &P::key, true},
+    {C::KeyUp,              "key-up",               kKey,         0, "KEY",                         &P::key, true},
+    {C::KeyTap,             "key-tap",              kKey,         0, "KEY",                         &P::key},
+    {C::Axis,               "axis",                 kAxis,        0, "NAME V",                      &P::axis, true},
+    {C::Call,               "call",                 kCall,        1, "TARGET OP [ARG]",             &P::call},
+    {C::Move,               "move",                 kTargetXyz,   0, "TARGET X Y Z",                &P::move},
+    {C::SetActive,          "set-active",           kTargetBool,  0, "TARGET true/false",           &P::setActive},
+    {C::SetField,           "set-field",            kTargetValue, 0, "TARGET VALUE",                &P::setField},
+    {C::Network,            "network",              kOnOff,       0, "on/off",                      &P::network},
+    {C::Ads,                "ads",                  kAds,         0, "fill/nofill/reward/noreward", &P::ads},
+    {C::ExpectActive,       "expect-active",        kTargetBool,  0, "TARGET true/false",           &P::expectActive, false, true},
+    {C::ExpectField,        "expect-field",         kTargetValue, 0, "TARGET VALUE",                &P::expectField, false, true},
+    {C::ExpectPrefsInt,     "expect-prefs-int",     kPrefsInt,    0, "KEY V",                       &P::prefsExpect, false, true},
+    {C::ExpectPrefsFloat,   "expect-prefs-float",   kPrefsFloat,  0, "KEY V",                       &P::prefsExpect, false, true},
+    {C::ExpectPrefsMissing, "expect-prefs-missing", kPrefsKey,    0, "KEY",                         &P::prefsExpect, false, true},
+    {C::LogMark,            "log-mark",             {},           0, "",                            &P::logMark},
+    {C::ExpectLog,          "expect-log",           kText,        0, "TEXT",                        &P::logExpect, false, true},
+    {C::ExpectNoLog,        "expect-no-log",        kText,        0, "TEXT",                        &P::logExpect, false, true},
+    {C::ExpectLogCount,     "expect-log-count",     kTextCount,   0, "TEXT N",                      &P::logExpect, false, true},
+    {C::ExpectPosition,     "expect-position",      kTargetXyz,   0, "TARGET X Y Z",                &P::expectPosition, false, true},
+    {C::ExpectSame,         "expect-same",          kTwoTargets,  0, "TARGET TARGET",               &P::expectSame, false, true},
+    {C::ExpectAnimBool,     "expect-anim-bool",     kAnimBool,    0, "TARGET PARAM true/false",     &P::expectAnimBool, false, true},
+    {C::ExpectScene,        "expect-scene",         kScene,       0, "NAME",                        &P::expectScene, false, true},
+    {C::ExpectTimescale,    "expect-timescale",     kNumber,      0, "V",                           &P::expectTimescale, false, true},
+    {C::ExpectVolume,       "expect-volume",        kNumber,      0, "V",                           &P::expectVolume, false, true},
+    {C::Screen,             "screen",               kSize,        0, "W H",                         &P::screen, true},
+    {C::Screenshot,         "screenshot",           kText,        0, "FILE",                        &P::screenshot},
+};
+// clang-format on
+
 std::span<const CommandSpec> commands() {
-    return kCommands;
+    return CommandTable::rows;
 }
 
 const CommandSpec* findCommand(std::string_view name) {
-    for (const CommandSpec& c : kCommands) {
+    for (const CommandSpec& c : CommandTable::rows) {
         if (c.name == name) return &c;
     }
     return nullptr;
 }
 
 const CommandSpec& command(CommandId id) {
-    for (const CommandSpec& c : kCommands) {
+    for (const CommandSpec& c : CommandTable::rows) {
         if (c.id == id) return c;
     }
-    return kCommands[0]; // unreachable: every id is in the table (checked by the tests)
+    return CommandTable::rows[0]; // unreachable: every id is in the table (checked by the tests)
 }
 
 bool isKeyName(std::string_view name) {

@@ -1,11 +1,18 @@
 #pragma once
-// The scenario language's vocabulary: every command, the words it takes and what kind each
-// word is. The parser checks scripts against this table, the player dispatches on its ids,
-// and the recorder writes lines from it, so a command is named and shaped in one place.
+// The scenario language's vocabulary: every command, the words it takes, what kind each
+// word is and the player's handler for it. The parser checks scripts against this table, the
+// player runs each line through its row's handler, and the recorder writes lines from it, so
+// a command is named, shaped and carried out from one place.
 #include <span>
 #include <string_view>
 
 namespace bf::scenario {
+
+class ScenarioPlayer;
+struct ScriptLine;
+
+/// Carries out one line; false stops play (the line could not be carried out).
+using LineHandler = bool (ScenarioPlayer::*)(const ScriptLine&);
 
 enum class CommandId {
     Scene,
@@ -75,8 +82,9 @@ struct CommandSpec {
     CommandId id;
     std::string_view name;
     std::span<const WordKind> words;
-    int optionalWords = 0;    // trailing words that may be left out
-    std::string_view usage;   // the words as a reader sees them, for messages
+    int optionalWords = 0;  // trailing words that may be left out
+    std::string_view usage; // the words as a reader sees them, for messages
+    LineHandler play = nullptr;
     bool input = false;       // a player input: what a recording writes
     bool expectation = false; // counts as passed or failed
 };

@@ -1,6 +1,5 @@
 #include "platform/app/scenario/ScenarioPlayer.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/app/AppBackend.h"
@@ -30,12 +29,18 @@ bool boolean(const std::string& w) {
 
 // What a stored key holds, for messages: "Level = 3", "Level holds the float 2.5",
 // "Level missing".
-std::string describePref(const Preferences& p, const std::string& key, bool wantInt) {
-    if (!p.hasKey(key)) return key + " missing";
-    int a = p.getInt(key, INT_MIN);
-    int b = p.getInt(key, INT_MAX);
-    if (a == b) return key + (wantInt ? " = " : " holds the int ") + formatNumber(a);
-    return key + (wantInt ? " holds the float " : " = ") + formatNumber(p.getFloat(key));
+std::string describePref(const Preferences& p, const std::string& key, PrefKind wanted) {
+    switch (p.kindOf(key)) {
+    case PrefKind::Missing:
+        return key + " missing";
+    case PrefKind::Int:
+        return key + (wanted == PrefKind::Int ? " = " : " holds the int ") +
+               formatNumber(p.getInt(key));
+    case PrefKind::Float:
+        return key + (wanted == PrefKind::Float ? " = " : " holds the float ") +
+               formatNumber(p.getFloat(key));
+    }
+    return key;
 }
 } // namespace
 
@@ -86,11 +91,6 @@ bool ScenarioPlayer::stop(const ScriptLine& line, const std::string& message) {
     return false;
 }
 
-bool ScenarioPlayer::unavailable(const ScriptLine& line, const char* service) {
-    return stop(line, std::string(line.command->name) + " is not available in this build (no " +
-                          service + ")");
-}
-
 bool ScenarioPlayer::resolve(const ScriptLine& line, std::size_t target, TargetNode& out) {
     std::string error;
     if (!resolveTarget(world_, line.targets[target], out, error)) return stop(line, error);
@@ -118,108 +118,7 @@ SceneObject* ScenarioPlayer::objectOf(const ScriptLine& line, std::size_t target
 }
 
 bool ScenarioPlayer::runLine(const ScriptLine& line) {
-    const auto& w = line.words;
-    switch (line.command->id) {
-    case CommandId::Scene:
-        return scene(line);
-    case CommandId::SceneFile:
-        return sceneFile(line);
-    case CommandId::PrefsInt:
-        world_.prefs().setInt(w[0], static_cast<int>(whole(w[1])));
-        return true;
-    case CommandId::PrefsFloat:
-        world_.prefs().setFloat(w[0], static_cast<float>(number(w[1])));
-        return true;
-    case CommandId::Frames:
-        runFrames(whole(w[0]));
-        return true;
-    case CommandId::Seconds:
-        runFrames(static_cast<long long>(std::ceil(number(w[0]) * 60.0 - 1e-9)));
-        return true;
-    case CommandId::Click:
-    case CommandId::Press:
-    case CommandId::Release:
-        return pointerOnElement(line);
-    case CommandId::PointerDown:
-    case CommandId::PointerMove:
-    case CommandId::PointerUp:
-        return pointerAt(line);
-    case CommandId::KeyDown:
-    case CommandId::KeyUp:
-    case CommandId::KeyTap:
-        return key(line);
-    case CommandId::Axis:
-        return axis(line);
-    case CommandId::Call:
-        return call(line);
-    case CommandId::Move: {
-        SceneObject* obj = objectOf(line, 0);
-        if (!obj) return false;
-        obj->transform().setPosition(Vec3(static_cast<float>(number(w[1])),
-                                          static_cast<float>(number(w[2])),
-                                          static_cast<float>(number(w[3]))));
-        return true;
-    }
-    case CommandId::SetActive: {
-        SceneObject* obj = objectOf(line, 0);
-        if (!obj) return false;
-        obj->setActive(boolean(w[1]));
-        return true;
-    }
-    case CommandId::SetField:
-        return setField(line);
-    case CommandId::Network:
-        return network(line);
-    case CommandId::Ads:
-        return ads(line);
-    case CommandId::ExpectActive: {
-        SceneObject* obj = objectOf(line, 0);
-        if (!obj) return false;
-        auto word = [](bool on) { return on ? "active" : "inactive"; };
-        return expect(line, obj->activeInHierarchy() == boolean(w[1]), word(boolean(w[1])),
-                      word(obj->activeInHierarchy()));
-    }
-    case CommandId::ExpectField:
-        return expectField(line);
-    case CommandId::ExpectPrefsInt:
-    case CommandId::ExpectPrefsFloat:
-    case CommandId::ExpectPrefsMissing:
-        return prefsExpect(line);
-    case CommandId::LogMark:
-        logMark_ = world_.log().gameLines().size();
-        return true;
-    case CommandId::ExpectLog:
-    case CommandId::ExpectNoLog:
-    case CommandId::ExpectLogCount:
-        return logExpect(line);
-    case CommandId::ExpectPosition:
-        return expectPosition(line);
-    case CommandId::ExpectSame: {
-        TargetNode a;
-        TargetNode b;
-        if (!resolve(line, 0, a) || !resolve(line, 1, b)) return false;
-        return expect(line, sameNodes(a, b), formatNode(b), formatNode(a));
-    }
-    case CommandId::ExpectAnimBool:
-        return expectAnimBool(line);
-    case CommandId::ExpectScene: {
-        const std::string& active = world_.scenes().activeScene();
-        return expect(line, active == w[0], "scene " + quoteText(w[0]),
-                      active.empty() ? "no scene" : "scene " + quoteText(active));
-    }
-    case CommandId::ExpectTimescale: {
-        double scale = world_.time().scale;
-        return expect(line, nearlyEqual(scale, number(w[0]), kValueTolerance),
-                      "time scale " + formatNumber(number(w[0])), formatNumber(scale));
-    }
-    case CommandId::ExpectVolume:
-        return expectVolume(line);
-    case CommandId::Screen:
-        return screen(line);
-    case CommandId::Screenshot:
-        return screenshot(line);
-    }
-    return stop(line, "command not handled");
+    return (this->*line.command->play)(line);
 }
 
 bool ScenarioPlayer::scene(const ScriptLine& line) {
@@ -243,25 +142,52 @@ bool ScenarioPlayer::sceneFile(const ScriptLine& line) {
     return true;
 }
 
+bool ScenarioPlayer::prefsInt(const ScriptLine& line) {
+    world_.prefs().setInt(line.words[0], static_cast<int>(whole(line.words[1])));
+    return true;
+}
+
+bool ScenarioPlayer::prefsFloat(const ScriptLine& line) {
+    world_.prefs().setFloat(line.words[0], static_cast<float>(number(line.words[1])));
+    return true;
+}
+
+bool ScenarioPlayer::frames(const ScriptLine& line) {
+    runFrames(whole(line.words[0]));
+    return true;
+}
+
+bool ScenarioPlayer::seconds(const ScriptLine& line) {
+    runFrames(static_cast<long long>(std::ceil(number(line.words[0]) * 60.0 - 1e-9)));
+    return true;
+}
+
 bool ScenarioPlayer::prefsExpect(const ScriptLine& line) {
     const Preferences& p = world_.prefs();
     const std::string& key = line.words[0];
     switch (line.command->id) {
     case CommandId::ExpectPrefsInt: {
         int want = static_cast<int>(whole(line.words[1]));
-        bool held =
-            p.hasKey(key) && p.getInt(key, INT_MIN) == want && p.getInt(key, INT_MAX) == want;
-        return expect(line, held, key + " = " + formatNumber(want), describePref(p, key, true));
+        bool held = p.kindOf(key) == PrefKind::Int && p.getInt(key) == want;
+        return expect(line, held, key + " = " + formatNumber(want),
+                      describePref(p, key, PrefKind::Int));
     }
     case CommandId::ExpectPrefsFloat: {
         double want = number(line.words[1]);
-        bool isFloat = p.hasKey(key) && p.getFloat(key, 1.0f) == p.getFloat(key, 2.0f);
-        bool held = isFloat && nearlyEqual(p.getFloat(key), want, kValueTolerance);
-        return expect(line, held, key + " = " + formatNumber(want), describePref(p, key, false));
+        bool held =
+            p.kindOf(key) == PrefKind::Float && nearlyEqual(p.getFloat(key), want, kValueTolerance);
+        return expect(line, held, key + " = " + formatNumber(want),
+                      describePref(p, key, PrefKind::Float));
     }
     default:
-        return expect(line, !p.hasKey(key), key + " missing", describePref(p, key, false));
+        return expect(line, !p.hasKey(key), key + " missing",
+                      describePref(p, key, PrefKind::Float));
     }
+}
+
+bool ScenarioPlayer::logMark(const ScriptLine&) {
+    logMark_ = world_.log().gameLines().size();
+    return true;
 }
 
 bool ScenarioPlayer::logExpect(const ScriptLine& line) {
@@ -291,6 +217,20 @@ bool ScenarioPlayer::logExpect(const ScriptLine& line) {
                       times(count));
     }
     }
+}
+
+bool ScenarioPlayer::expectScene(const ScriptLine& line) {
+    const std::string& want = line.words[0];
+    const std::string& active = world_.scenes().activeScene();
+    return expect(line, active == want, "scene " + quoteText(want),
+                  active.empty() ? "no scene" : "scene " + quoteText(active));
+}
+
+bool ScenarioPlayer::expectTimescale(const ScriptLine& line) {
+    double want = number(line.words[0]);
+    double scale = world_.time().scale;
+    return expect(line, nearlyEqual(scale, want, kValueTolerance),
+                  "time scale " + formatNumber(want), formatNumber(scale));
 }
 
 bool ScenarioPlayer::call(const ScriptLine& line) {
@@ -323,6 +263,23 @@ bool ScenarioPlayer::call(const ScriptLine& line) {
         return stop(line, error);
     }
     op->call(*c, arg);
+    return true;
+}
+
+bool ScenarioPlayer::move(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    const auto& w = line.words;
+    obj->transform().setPosition(Vec3(static_cast<float>(number(w[1])),
+                                      static_cast<float>(number(w[2])),
+                                      static_cast<float>(number(w[3]))));
+    return true;
+}
+
+bool ScenarioPlayer::setActive(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    obj->setActive(boolean(line.words[1]));
     return true;
 }
 
@@ -362,6 +319,15 @@ bool ScenarioPlayer::setField(const ScriptLine& line) {
     return true;
 }
 
+bool ScenarioPlayer::expectActive(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    auto word = [](bool on) { return on ? "active" : "inactive"; };
+    bool want = boolean(line.words[1]);
+    return expect(line, obj->activeInHierarchy() == want, word(want),
+                  word(obj->activeInHierarchy()));
+}
+
 bool ScenarioPlayer::expectField(const ScriptLine& line) {
     TargetNode node;
     if (!resolve(line, 0, node)) return false;
@@ -398,6 +364,13 @@ bool ScenarioPlayer::expectPosition(const ScriptLine& line) {
         return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
     };
     return expect(line, held, "position " + text(want), text(got));
+}
+
+bool ScenarioPlayer::expectSame(const ScriptLine& line) {
+    TargetNode a;
+    TargetNode b;
+    if (!resolve(line, 0, a) || !resolve(line, 1, b)) return false;
+    return expect(line, sameNodes(a, b), formatNode(b), formatNode(a));
 }
 
 } // namespace bf::scenario

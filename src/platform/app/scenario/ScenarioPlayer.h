@@ -42,6 +42,8 @@ class ScenarioPlayer {
     int failed() const { return failed_; }
 
   private:
+    friend struct CommandTable; // its rows name the line handlers below
+
     bool runLine(const ScriptLine& line);
     void runFrames(long long n);
 
@@ -53,22 +55,33 @@ class ScenarioPlayer {
         return held ? pass() : fail(line, expected, got);
     }
     bool stop(const ScriptLine& line, const std::string& message);
-    bool unavailable(const ScriptLine& line, const char* service);
 
     bool resolve(const ScriptLine& line, std::size_t target, TargetNode& out);
     bool resolveWord(const ScriptLine& line, const std::string& word, TargetNode& out);
     SceneObject* objectOf(const ScriptLine& line, std::size_t target);
 
+    // Line handlers, one per command or family of commands (see the command table).
     // Scenes, time and stores.
     bool scene(const ScriptLine& line);
     bool sceneFile(const ScriptLine& line);
+    bool prefsInt(const ScriptLine& line);
+    bool prefsFloat(const ScriptLine& line);
+    bool frames(const ScriptLine& line);
+    bool seconds(const ScriptLine& line);
     bool prefsExpect(const ScriptLine& line);
+    bool logMark(const ScriptLine& line);
     bool logExpect(const ScriptLine& line);
+    bool expectScene(const ScriptLine& line);
+    bool expectTimescale(const ScriptLine& line);
     // Objects and fields.
     bool call(const ScriptLine& line);
+    bool move(const ScriptLine& line);
+    bool setActive(const ScriptLine& line);
     bool setField(const ScriptLine& line);
+    bool expectActive(const ScriptLine& line);
     bool expectField(const ScriptLine& line);
     bool expectPosition(const ScriptLine& line);
+    bool expectSame(const ScriptLine& line);
     // Input and platform services (ScenarioPlayerInput.cpp).
     bool pointerOnElement(const ScriptLine& line);
     bool pointerAt(const ScriptLine& line);
