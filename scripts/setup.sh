@@ -10,7 +10,7 @@ PACKAGES=(
   libepoxy-dev libglfw3-dev libtinygltf-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libopenal-dev libopenal1
-  clang-format
+  clang-format clang-tidy
   clang libclang-rt-14-dev
 )
 # The browser build and its tests (scripts/web.sh runs `setup.sh web`).

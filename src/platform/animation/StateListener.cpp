@@ -14,6 +14,7 @@ std::map<std::string, StateListenerRegistry::Factory, std::less<>>& table() {
 }
 } // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a false finding; factory is moved
 bool StateListenerRegistry::add(std::string name, Factory factory) {
     // Fixed once a world exists, so no world sees the table change under it.
     if (World::currentOrNull()) {

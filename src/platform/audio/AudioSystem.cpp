@@ -18,7 +18,7 @@ namespace bf {
 
 namespace {
 
-constexpr std::size_t kMaxDescriptionBytes = 1024 * 1024;
+constexpr std::size_t kMaxDescriptionBytes = std::size_t{1024} * 1024;
 constexpr std::size_t kMaxNameLength = 200;
 
 enum class ReadResult { Ok, Missing, TooLarge, Failed };

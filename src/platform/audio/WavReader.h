@@ -8,7 +8,7 @@
 namespace bf {
 
 /// Largest WAV file we accept; clips are short effects and music loops.
-inline constexpr std::size_t kMaxWavBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxWavBytes = std::size_t{64} * 1024 * 1024;
 
 /// Decodes a RIFF/WAVE file (integer PCM of 8, 16, 24 or 32 bits, or 32-bit float; 1 to 8
 /// channels) into `out`, keeping its name. On bad input returns false with one line in

@@ -70,7 +70,8 @@ template <class T> class Ref {
         : Ref(static_cast<T*>(other.get())) {}
     Ref(const Ref& other) : anchor_(other.anchor_) { detail::retain(anchor_); }
     Ref(Ref&& other) noexcept : anchor_(std::exchange(other.anchor_, nullptr)) {}
-    Ref& operator=(const Ref& other) {
+    // Copy and swap: safe when other is *this.
+    Ref& operator=(const Ref& other) { // NOLINT(bugprone-unhandled-self-assignment)
         Ref copy(other);
         std::swap(anchor_, copy.anchor_);
         return *this;

@@ -26,6 +26,8 @@ bool isVecKind(FieldKind k) {
 }
 } // namespace
 
+// V is a type name, which cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BF_VEC_FIELD(V, KIND, NAME, N)                                                             \
     FieldType FieldTraits<V>::make() {                                                             \
         return scalar<V>(                                                                          \
@@ -48,6 +50,7 @@ bool isVecKind(FieldKind k) {
                 return true;                                                                       \
             });                                                                                    \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 BF_VEC_FIELD(Vec2, FieldKind::Vec2, "vector2", 2)
 BF_VEC_FIELD(Vec3, FieldKind::Vec3, "vector3", 3)
 BF_VEC_FIELD(Vec4, FieldKind::Vec4, "vector4", 4)

@@ -94,7 +94,7 @@ void SqlitePreferences::StatementFinalizer::operator()(sqlite3_stmt* statement) 
     sqlite3_finalize(statement);
 }
 
-SqlitePreferences::SqlitePreferences(std::string path) : path_(absolutePath(path)) {
+SqlitePreferences::SqlitePreferences(const std::string& path) : path_(absolutePath(path)) {
     const std::string memoryOnly = "; this run's changes are kept in memory only";
     if (path.empty()) {
         engineError("preferences: no store path given" + memoryOnly);

@@ -21,7 +21,7 @@ namespace bf {
 class SqlitePreferences final : public Preferences {
   public:
     /// Opens the store at path, creating the file and its directories as needed.
-    explicit SqlitePreferences(std::string path);
+    explicit SqlitePreferences(const std::string& path);
     ~SqlitePreferences() override;
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;

@@ -20,6 +20,7 @@ class SceneObject;
 struct TemplateDef;
 using TemplateSet = std::map<std::string, std::shared_ptr<const TemplateDef>>;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a false finding; the JSON member moves noexcept
 struct TemplateDef {
     std::string name;
     std::string file;
