@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation/AnimationController.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace bf::test {
 namespace {
