@@ -139,17 +139,22 @@ SqlitePreferences::SqlitePreferences(const std::string& path) : path_(absolutePa
 }
 
 SqlitePreferences::~SqlitePreferences() {
-    if (db_ && !unsaved_.empty()) {
-        sqlite3_busy_timeout(db(), kCloseBusyTimeoutMs);
-        if (writeUnsaved()) {
-            unsaved_.clear();
-        } else {
-            std::string names;
-            for (const std::string& key : unsaved_)
-                names += (names.empty() ? "\"" : ", \"") + key + "\"";
-            engineError("preferences: cannot write " + path_ + " (" + lastError_ +
-                        "); these keys were not stored: " + names);
+    // The report builds strings; running out of memory there must not end the program
+    // before the file is closed.
+    try {
+        if (db_ && !unsaved_.empty()) {
+            sqlite3_busy_timeout(db(), kCloseBusyTimeoutMs);
+            if (writeUnsaved()) {
+                unsaved_.clear();
+            } else {
+                std::string names;
+                for (const std::string& key : unsaved_)
+                    names += (names.empty() ? "\"" : ", \"") + key + "\"";
+                engineError("preferences: cannot write " + path_ + " (" + lastError_ +
+                            "); these keys were not stored: " + names);
+            }
         }
+    } catch (...) {
     }
     closeFile();
 }
