@@ -63,7 +63,7 @@ TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
     return *raw;
 }
 
-bool TypeRegistry::name(const std::type_info& type, std::string name) {
+bool TypeRegistry::name(const std::type_info& type, const std::string& name) {
     auto [it, added] = names_.emplace(std::type_index(type), name);
     if (!added) return it->second == name;
     for (TypeInfo* t : types_) {

@@ -86,7 +86,7 @@ class TypeRegistry {
     /// Adds a component type; it takes the name given to its C++ type, if any.
     TypeInfo& add(std::unique_ptr<TypeInfo> info);
     /// Gives a C++ type its name. False (the first name stays) when it already has another.
-    bool name(const std::type_info& type, std::string name);
+    bool name(const std::type_info& type, const std::string& name);
     /// The name given to a C++ type, or empty.
     const std::string& nameOf(const std::type_info& type) const;
     /// Runs `refresh` now and again each time a type is named: keeps labels made of type
