@@ -93,7 +93,7 @@ void addCap(MeshGeometry& g, float y, float radius, float sign) {
 // A half sphere of radius r centred at height y, towards +1 (top) or −1 (bottom).
 void addDome(std::vector<ProfilePoint>& profile, float y, float r, float side, float v0, float v1) {
     for (int i = 0; i <= kRings / 2; ++i) {
-        float t = float(i) / (kRings / 2);
+        float t = float(i) / (float(kRings) / 2);
         // From the equator to the pole for the top, pole to equator for the bottom.
         float phi = side > 0 ? t * kPi / 2 : (t - 1) * kPi / 2;
         float c = std::cos(phi), s = std::sin(phi);
