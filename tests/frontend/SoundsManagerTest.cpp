@@ -24,6 +24,7 @@ class SharedPrefs final : public Preferences {
     float getFloat(std::string_view k, float f) const override { return to_.getFloat(k, f); }
     void setFloat(std::string_view k, float v) override { to_.setFloat(k, v); }
     bool hasKey(std::string_view k) const override { return to_.hasKey(k); }
+    PrefKind kindOf(std::string_view k) const override { return to_.kindOf(k); }
     void deleteKey(std::string_view k) override { to_.deleteKey(k); }
 
   private:
