@@ -36,7 +36,7 @@ RoutineId Component::startRoutine(Routine routine) {
                                      t.frameCount);
 }
 
-void Component::stopRoutine(RoutineId id) {
+void Component::stopRoutine(const RoutineId& id) {
     world().scheduler().stop(id);
 }
 

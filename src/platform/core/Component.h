@@ -40,7 +40,7 @@ class Component : public Live {
     /// the component is not active and enabled.
     RoutineId startRoutine(Routine routine);
     /// Ends one routine of this component; a routine that already ended is ignored.
-    void stopRoutine(RoutineId id);
+    void stopRoutine(const RoutineId& id);
     /// Ends every routine and delayed call of this component.
     void stopAllRoutines();
     /// Runs the registered no-argument operation after `seconds` of scaled time. Ignored

@@ -129,13 +129,13 @@ void RoutineScheduler::stop(std::uint32_t slot) {
     release(slot);
 }
 
-void RoutineScheduler::stop(RoutineId id) {
+void RoutineScheduler::stop(const RoutineId& id) {
     // Only this world's tokens are in its table.
     RoutineToken* t = id.token.get();
     if (t && t->slot < tokens_.size() && &tokens_[t->slot] == t) stop(t->slot);
 }
 
-bool RoutineScheduler::isRunning(RoutineId id) const {
+bool RoutineScheduler::isRunning(const RoutineId& id) const {
     const RoutineToken* t = id.token.get();
     return t && t->slot < tokens_.size() && &tokens_[t->slot] == t;
 }

@@ -34,12 +34,12 @@ class RoutineScheduler {
     void callLater(Component& owner, const OpInfo& op, double wakeGameTime, std::int64_t frame);
     /// Ends one slot (routine or delayed call) owned by a component.
     void stop(std::uint32_t slot);
-    void stop(RoutineId id);
+    void stop(const RoutineId& id);
     /// Resumes everything due: wake time reached and suspended before this frame.
     void resumeDue(double gameTime, double realTime, std::int64_t frame);
     /// Called from an awaiter while a routine suspends.
     void suspend(Routine::Handle h, int kind, double seconds);
-    bool isRunning(RoutineId id) const;
+    bool isRunning(const RoutineId& id) const;
     bool isCallPending(const Component& owner, const std::string& op) const;
     std::size_t sleeping() const;
 
