@@ -143,7 +143,7 @@ void playerStoreManager::showItem(int k) {
     }
 }
 
-void playerStoreManager::BtnController(std::string name) {
+void playerStoreManager::BtnController(const std::string& name) {
     if (name == "Next") {
         BtnSoundControl();
         if (arrayIndex < itemCount() - 1) showItem(arrayIndex + 1);
@@ -181,7 +181,7 @@ void playerStoreManager::BtnController(std::string name) {
     setArrows();
 }
 
-void playerStoreManager::YNButton(std::string btnName) {
+void playerStoreManager::YNButton(const std::string& btnName) {
     BtnSoundControl();
     if (btnName == "Yes") {
         if (confirmation) {

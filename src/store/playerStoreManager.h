@@ -48,9 +48,9 @@ class playerStoreManager : public Component {
     void onFirstFrame() override;
 
     /// The screen's buttons, by name: "Next", "Previous", "Buy", "Equipe", "Back", "Proceed".
-    void BtnController(std::string name);
+    void BtnController(const std::string& name);
     /// The confirmation's buttons: "Yes" buys the shown item, "No" closes.
-    void YNButton(std::string btnName);
+    void YNButton(const std::string& btnName);
     /// Closes the not-enough-cash message.
     void OKButton();
     /// The click, when "Sound" reads 1.
