@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/World.h"
 #include "platform/render/AssetFiles.h"
+#include "platform/scene/SceneManager.h"
 
 namespace bf {
 
@@ -21,9 +23,10 @@ void MaterialLibrary::define(std::shared_ptr<Material> material) {
 
 std::shared_ptr<Material> MaterialLibrary::find(std::string_view name, std::string* error) {
     if (auto it = defined_.find(name); it != defined_.end()) return it->second;
-    std::string dir = render::contentDir();
-    if (dir != dir_) {
-        dir_ = dir;
+    // Compared in place: this runs for every material read, every frame.
+    World* w = World::currentOrNull();
+    if (w ? w->scenes().contentDir() != dir_ : dir_ != SceneManager::defaultContentDir()) {
+        dir_ = render::contentDir();
         loaded_.clear();
         failures_.clear();
     }
