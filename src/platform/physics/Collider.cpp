@@ -12,8 +12,10 @@ namespace bf {
 BF_TYPE_NAME(Collider, "Collider")
 
 PhysicsBody* Collider::attachedBody() const {
-    for (PhysicsBody* b : object().getComponents<PhysicsBody>())
-        if (b->isActiveAndEnabled()) return b;
+    for (Component* c : object().components()) { // no list is made: asked for per route
+        auto* b = dynamic_cast<PhysicsBody*>(c);
+        if (b && b->isActiveAndEnabled()) return b;
+    }
     return nullptr;
 }
 
