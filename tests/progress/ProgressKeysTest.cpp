@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/core/MemoryPreferences.h"
 #include "progress/ProgressKeys.h"
+#include "progress/SavedProgress.h"
 
 namespace bf {
 namespace {
@@ -61,19 +66,91 @@ TEST(ProgressKeysTest, OutOfRangeLinesFormNoKey) {
         EXPECT_TRUE(keys::isBikeLine(line));
 }
 
-TEST(ProgressKeysTest, LiteralKeysAreSpelledAsStored) {
-    EXPECT_EQ(keys::kEquipedItem, "EquipedItem");
-    EXPECT_EQ(keys::kEquipeItem, "EquipeItem");
-    EXPECT_EQ(keys::kSceneNumber, "SceneNumber");
-    EXPECT_EQ(keys::kLevelNumber, "Level_Number");
-    EXPECT_EQ(keys::kCash, "Cash");
-    EXPECT_EQ(keys::kCurrentItem, "CurrentItem");
-    EXPECT_EQ(keys::kSound, "Sound");
-    EXPECT_EQ(keys::kGSound, "G_Sound");
-    EXPECT_EQ(keys::kGMusic, "G_Music");
-    EXPECT_EQ(keys::kConsentPanel, "ConsentPanel");
-    EXPECT_EQ(keys::kConsentSet, "ConsentSet");
-    EXPECT_EQ(keys::kPrivacy, "Privacy");
+// The saved-key table: every key the game keeps, its kind, how the game reads it and, for
+// the keys the game writes, how it writes it and what.
+struct SavedKey {
+    const char* key;
+    PrefKind kind;
+    std::function<double(const SavedProgress&)> read;
+    std::function<void(SavedProgress&)> write; // null: nothing in the game writes it
+    double written = 0;
+};
+
+std::vector<SavedKey> savedKeys() {
+    using P = SavedProgress;
+    std::vector<SavedKey> rows = {
+        {"EquipedItem", PrefKind::Int, [](const P& p) { return p.equipedItem(); },
+         [](P& p) { p.setEquipedItem(3); }, 3},
+        {"SceneNumber", PrefKind::Int, [](const P& p) { return p.sceneNumber(); }, nullptr},
+        {"levels_Bike10_0", PrefKind::Int, [](const P& p) { return p.unlockValue(0, 0); },
+         [](P& p) { p.unlockLevel(0, 0); }, 1},
+        {"levels_Bike50_4", PrefKind::Int, [](const P& p) { return p.unlockValue(4, 4); },
+         [](P& p) { p.unlockLevel(4, 4); }, 1},
+        {"Level_Number", PrefKind::Int, [](const P& p) { return p.levelNumber(); }, nullptr},
+        {"Cash", PrefKind::Int, [](const P& p) { return p.cash(); }, [](P& p) { p.setCash(7); }, 7},
+        {"EquipeItem", PrefKind::Int, [](const P& p) { return p.equipeItem(); },
+         [](P& p) { p.setEquipeItem(2); }, 2},
+        {"CurrentItem", PrefKind::Int, [](const P& p) { return p.currentItem(); },
+         [](P& p) { p.setCurrentItem(2); }, 2},
+        {"Sound", PrefKind::Int, [](const P& p) { return p.sound(); }, nullptr},
+        {"G_Sound", PrefKind::Float, [](const P& p) { return p.soundVolume(); },
+         [](P& p) { p.setSoundVolume(0.25f); }, 0.25},
+        {"G_Music", PrefKind::Float, [](const P& p) { return p.musicVolume(); },
+         [](P& p) { p.setMusicVolume(0.25f); }, 0.25},
+        {"ConsentPanel", PrefKind::Int, [](const P& p) { return p.consentPanel(); },
+         [](P& p) { p.setConsentPanel(1); }, 1},
+        {"ConsentSet", PrefKind::Int, [](const P& p) { return p.consentSet(); },
+         [](P& p) { p.setConsentSet(1); }, 1},
+        {"Privacy", PrefKind::Int, [](const P& p) { return p.privacy(); },
+         [](P& p) { p.setPrivacy(1); }, 1},
+    };
+    const char* const counters[] = {"Level_Number01", "Level_Number02", "Level_Number03",
+                                    "Level_Number04", "Level_Number05"};
+    const char* const owned[] = {"BuyItem_0", "BuyItem_1", "BuyItem_2", "BuyItem_3", "BuyItem_4"};
+    const char* const videos[] = {"SecondBike", "ThirdBike", "FourthBike", "FifthBike"};
+    for (int line = 0; line < keys::kBikeLineCount; ++line) {
+        rows.push_back({counters[line], PrefKind::Int,
+                        [line](const P& p) { return p.levelCounter(line); },
+                        [line](P& p) { p.setLevelCounter(line, 9); }, 9});
+        rows.push_back({owned[line], PrefKind::Int,
+                        [line](const P& p) { return p.isLineOwned(line) ? 1 : 0; },
+                        [line](P& p) { p.setLineOwned(line); }, 1});
+        if (line == 0) continue;
+        rows.push_back({videos[line - 1], PrefKind::Int,
+                        [line](const P& p) { return p.isLineVideoUnlocked(line) ? 1 : 0; },
+                        [line](P& p) { p.setLineVideoUnlocked(line); }, 1});
+    }
+    return rows;
+}
+
+TEST(ProgressKeysTest, EveryKeyReadsZeroWhenMissingAndReadsItsValueUnderItsName) {
+    for (const SavedKey& row : savedKeys()) {
+        SCOPED_TRACE(row.key);
+        MemoryPreferences store;
+        SavedProgress progress(store);
+        EXPECT_EQ(row.read(progress), 0);
+        if (row.kind == PrefKind::Int) {
+            store.setInt(row.key, 1);
+            EXPECT_EQ(row.read(progress), 1);
+        } else {
+            store.setFloat(row.key, 0.5f);
+            EXPECT_EQ(row.read(progress), 0.5);
+        }
+    }
+}
+
+TEST(ProgressKeysTest, EveryWriteStoresOneKeyOfItsKind) {
+    for (const SavedKey& row : savedKeys()) {
+        if (!row.write) continue;
+        SCOPED_TRACE(row.key);
+        MemoryPreferences store;
+        SavedProgress progress(store);
+        row.write(progress);
+        EXPECT_EQ(store.size(), 1u);
+        EXPECT_EQ(store.kindOf(row.key), row.kind);
+        EXPECT_EQ(row.kind == PrefKind::Int ? store.getInt(row.key) : store.getFloat(row.key),
+                  row.written);
+    }
 }
 
 } // namespace

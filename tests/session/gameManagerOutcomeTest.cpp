@@ -30,25 +30,31 @@ TEST_F(GameManagerOutcome, CompletionShowsItsDialogAfterFiveSecondsAndRecords) {
     EXPECT_EQ(ads->asked.back(), adLocation::LevelComplete);
 }
 
-TEST_F(GameManagerOutcome, NinthLevelShowsTheLevelCompleteDialog) {
-    setLine(0, 9);
+// Which dialog a completed level shows: the level-complete one up to the ninth level,
+// the final-level one on the tenth.
+struct CompletionDialogCase {
+    int counter;
+    int dialog;
+};
+
+class CompletionDialog : public SessionFixture,
+                         public testing::WithParamInterface<CompletionDialogCase> {};
+
+TEST_P(CompletionDialog, ShowsTheDialogOfItsLevel) {
+    setLine(0, GetParam().counter);
     build();
     start();
     gm->OnLevelComplete();
     runSeconds(5.1);
-    EXPECT_TRUE(dialogShown(1));
-    EXPECT_FALSE(dialogShown(2));
+    EXPECT_EQ(dialogShown(1), GetParam().dialog == 1);
+    EXPECT_EQ(dialogShown(2), GetParam().dialog == 2);
 }
 
-TEST_F(GameManagerOutcome, TenthLevelShowsTheFinalLevelDialog) {
-    setLine(0, 10);
-    build();
-    start();
-    gm->OnLevelComplete();
-    runSeconds(5.1);
-    EXPECT_FALSE(dialogShown(1));
-    EXPECT_TRUE(dialogShown(2));
-}
+INSTANTIATE_TEST_SUITE_P(NinthAndTenth, CompletionDialog,
+                         testing::Values(CompletionDialogCase{9, 1}, CompletionDialogCase{10, 2}),
+                         [](const testing::TestParamInfo<CompletionDialogCase>& info) {
+                             return "Level" + std::to_string(info.param.counter);
+                         });
 
 TEST_F(GameManagerOutcome, EighthLevelOfLineZeroGrantsLineOne) {
     setLine(0, 8);

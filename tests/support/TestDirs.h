@@ -1,16 +1,16 @@
 #pragma once
-// Every test process gets folders of its own: ctest runs the cases of one binary as
-// parallel processes, so fixed names under /tmp would be shared between them.
+// Folders for test files. The shared test main gives every test process a scratch folder
+// of its own (testing::TempDir()) and removes it at exit, so what a test writes there never
+// outlives the process, and processes that ctest runs side by side never share a name.
 #include <atomic>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace bf::test {
 
-/// A fresh, empty folder for this process and call; removed by nobody (the OS cleans /tmp).
+/// A fresh, empty folder inside the process's scratch folder, with a trailing "/".
 inline std::string uniqueTempDir(const std::string& hint = "t") {
     static std::atomic<int> counter{0};
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -19,8 +19,7 @@ inline std::string uniqueTempDir(const std::string& hint = "t") {
         if (ch == '/' || ch == ' ') ch = '_';
     }
     std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("bf-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+        std::filesystem::path(testing::TempDir()) / (std::to_string(counter++) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";

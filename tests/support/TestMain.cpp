@@ -1,36 +1,31 @@
 // Shared main of every test binary. ctest runs the cases of one binary as parallel
-// processes, so each process gets a scratch folder of its own for testing::TempDir().
-// Tests that draw use Mesa's software renderer everywhere, so reference pictures match on
-// every machine; what the GL and window libraries keep until exit is not our leak.
+// processes, so each process gets a scratch folder of its own for testing::TempDir(),
+// removed with everything in it when the process ends.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\n"
-           "leak:libgallium\n"
-           "leak:swrast_dri\n"
-           "leak:libLLVM\n"
-           "leak:libglfw\n"
-           "leak:libX11\n"
-           "leak:libEGL_mesa\n"
-           "leak:libdrm\n"
-           "leak:libexpat\n"
-           "leak:_dri.so\n"
-           "leak:libopenal\n";
+namespace {
+
+// A death test run in a fresh process uses the folder of the process that started it.
+bool isDeathTestChild(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strstr(argv[i], "gtest_internal_run_death_test")) return true;
+    }
+    return false;
 }
 
+} // namespace
+
 int main(int argc, char** argv) {
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ::setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    ::setenv("LP_NUM_THREADS", "2", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bf-test-XXXXXX").string();
-    const char* dir = ::mkdtemp(pattern.data());
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "bf-test-XXXXXX").string();
+    const char* dir = isDeathTestChild(argc, argv) ? nullptr : ::mkdtemp(pattern.data());
     if (dir) {
         // Some tests drop to another user in a child process; it must reach the folder.
-        namespace fs = std::filesystem;
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
         ::setenv("TEST_TMPDIR", dir, 1);
@@ -39,7 +34,7 @@ int main(int argc, char** argv) {
     int rc = RUN_ALL_TESTS();
     if (dir) {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fs::remove_all(dir, ec);
     }
     return rc;
 }

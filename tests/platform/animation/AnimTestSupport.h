@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TestDirs.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -46,15 +47,9 @@ inline std::shared_ptr<const AnimationAsset> parseAsset(const std::string& text)
     return a;
 }
 
-/// A fresh folder for this process and call: ctest runs cases as parallel processes.
+/// A fresh folder inside the process's scratch folder.
 inline std::string ownTempDir() {
-    static std::atomic<int> counter{0};
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("bf-anim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
+    return uniqueTempDir("anim");
 }
 
 inline void writeFile(const std::string& path, const std::string& text) {

@@ -1,7 +1,10 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace bf::test {
 namespace {
@@ -225,6 +228,31 @@ TEST_F(CameraTest, DefaultsMatchTheSceneConventions) {
     EXPECT_FLOAT_EQ(cam.nearPlane, 0.3f);
     EXPECT_EQ(cam.farPlane, 1000);
     EXPECT_FALSE(cam.orthographic);
+}
+
+TEST_F(CameraTest, CameraWithBadSettingsSeesNothingButStaysFinite) {
+    struct Bad {
+        const char* name;
+        float fov, nearPlane, farPlane;
+        bool sees;
+    };
+    const Bad cases[] = {{"far before near", 60, 5, 1, false},
+                         {"no field of view", 0, 0.3f, 100, false},
+                         {"zero near plane, held at 0.01", 60, 0, 100, true}};
+    for (const Bad& c : cases) {
+        World w;
+        auto& cam = w.createObject("cam").addComponent<Camera>();
+        cam.fieldOfView = c.fov;
+        cam.nearPlane = c.nearPlane;
+        cam.farPlane = c.farPlane;
+        auto& box = w.createObject("box").addComponent<MeshRenderer>();
+        box.mesh.name = "box";
+        box.transform().setPosition({0, 0, 3});
+        w.frame();
+        EXPECT_EQ(box.isVisible(), c.sees) << c.name;
+        Vec3 s = cam.worldToScreenPoint({0, 1, 3});
+        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y)) << c.name;
+    }
 }
 
 } // namespace

@@ -43,30 +43,5 @@ TEST_F(LightTest, LightsAndFlaresLoadFromASceneFileAndReachTheBackEnd) {
     EXPECT_EQ(nb->lastLensFlares, 1u);
 }
 
-TEST_F(LightTest, CameraWithBadSettingsSeesNothingButStaysFinite) {
-    struct Bad {
-        const char* name;
-        float fov, nearPlane, farPlane;
-        bool sees;
-    };
-    const Bad cases[] = {{"far before near", 60, 5, 1, false},
-                         {"no field of view", 0, 0.3f, 100, false},
-                         {"zero near plane, held at 0.01", 60, 0, 100, true}};
-    for (const Bad& c : cases) {
-        World w;
-        auto& cam = w.createObject("cam").addComponent<Camera>();
-        cam.fieldOfView = c.fov;
-        cam.nearPlane = c.nearPlane;
-        cam.farPlane = c.farPlane;
-        auto& box = w.createObject("box").addComponent<MeshRenderer>();
-        box.mesh.name = "box";
-        box.transform().setPosition({0, 0, 3});
-        w.frame();
-        EXPECT_EQ(box.isVisible(), c.sees) << c.name;
-        Vec3 s = cam.worldToScreenPoint({0, 1, 3});
-        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y)) << c.name;
-    }
-}
-
 } // namespace
 } // namespace bf::test

@@ -31,6 +31,9 @@ constexpr W kTextCount[] = {W::Text, W::Count};
 constexpr W kTwoTargets[] = {W::Target, W::Target};
 constexpr W kAnimBool[] = {W::Target, W::AnimParam, W::Bool};
 constexpr W kNumber[] = {W::Number};
+constexpr W kTargetText[] = {W::Target, W::Text};
+constexpr W kTargetLayer[] = {W::Target, W::Layer};
+constexpr W kInput[] = {W::Text, W::InputValue};
 constexpr W kSize[] = {W::Count, W::Count};
 
 } // namespace
@@ -64,9 +67,12 @@ const CommandSpec CommandTable::rows[] = {
     {C::Move,               "move",                 kTargetXyz,   0, "TARGET X Y Z",                &P::move},
     {C::SetActive,          "set-active",           kTargetBool,  0, "TARGET true/false",           &P::setActive},
     {C::SetField,           "set-field",            kTargetValue, 0, "TARGET VALUE",                &P::setField},
+    {C::SetEnabled,         "set-enabled",          kTargetBool,  0, "TARGET true/false",           &P::setEnabled},
     {C::Network,            "network",              kOnOff,       0, "on/off",                      &P::network},
     {C::Ads,                "ads",                  kAds,         0, "fill/nofill/reward/noreward", &P::ads},
     {C::ExpectActive,       "expect-active",        kTargetBool,  0, "TARGET true/false",           &P::expectActive, false, true},
+    {C::ExpectTag,          "expect-tag",           kTargetText,  0, "TARGET TAG",                  &P::expectTag, false, true},
+    {C::ExpectLayer,        "expect-layer",         kTargetLayer, 0, "TARGET N",                    &P::expectLayer, false, true},
     {C::ExpectField,        "expect-field",         kTargetValue, 0, "TARGET VALUE",                &P::expectField, false, true},
     {C::ExpectPrefsInt,     "expect-prefs-int",     kPrefsInt,    0, "KEY V",                       &P::prefsExpect, false, true},
     {C::ExpectPrefsFloat,   "expect-prefs-float",   kPrefsFloat,  0, "KEY V",                       &P::prefsExpect, false, true},
@@ -76,11 +82,13 @@ const CommandSpec CommandTable::rows[] = {
     {C::ExpectNoLog,        "expect-no-log",        kText,        0, "TEXT",                        &P::logExpect, false, true},
     {C::ExpectLogCount,     "expect-log-count",     kTextCount,   0, "TEXT N",                      &P::logExpect, false, true},
     {C::ExpectPosition,     "expect-position",      kTargetXyz,   0, "TARGET X Y Z",                &P::expectPosition, false, true},
+    {C::ExpectRotation,     "expect-rotation",      kTargetXyz,   0, "TARGET X Y Z",                &P::expectRotation, false, true},
     {C::ExpectSame,         "expect-same",          kTwoTargets,  0, "TARGET TARGET",               &P::expectSame, false, true},
     {C::ExpectAnimBool,     "expect-anim-bool",     kAnimBool,    0, "TARGET PARAM true/false",     &P::expectAnimBool, false, true},
     {C::ExpectScene,        "expect-scene",         kScene,       0, "NAME",                        &P::expectScene, false, true},
     {C::ExpectTimescale,    "expect-timescale",     kNumber,      0, "V",                           &P::expectTimescale, false, true},
     {C::ExpectVolume,       "expect-volume",        kNumber,      0, "V",                           &P::expectVolume, false, true},
+    {C::ExpectInput,        "expect-input",         kInput,       0, "NAME true/false/V",           &P::expectInput, false, true},
     {C::Screen,             "screen",               kSize,        0, "W H",                         &P::screen, true},
     {C::Screenshot,         "screenshot",           kText,        0, "FILE",                        &P::screenshot},
 };

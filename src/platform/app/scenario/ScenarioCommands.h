@@ -35,9 +35,12 @@ enum class CommandId {
     Move,
     SetActive,
     SetField,
+    SetEnabled,
     Network,
     Ads,
     ExpectActive,
+    ExpectTag,
+    ExpectLayer,
     ExpectField,
     ExpectPrefsInt,
     ExpectPrefsFloat,
@@ -47,11 +50,13 @@ enum class CommandId {
     ExpectNoLog,
     ExpectLogCount,
     ExpectPosition,
+    ExpectRotation,
     ExpectSame,
     ExpectAnimBool,
     ExpectScene,
     ExpectTimescale,
     ExpectVolume,
+    ExpectInput,
     Screen,
     Screenshot,
 };
@@ -76,6 +81,8 @@ enum class WordKind {
     FieldValue, // a field value; its kind is the field's
     Text,       // any text (log lines)
     AnimParam,  // an animation controller parameter name
+    Layer,      // a layer number, 0 to 31
+    InputValue, // true / false for a virtual button, a number for a virtual axis
 };
 
 struct CommandSpec {

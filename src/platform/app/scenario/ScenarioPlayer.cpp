@@ -16,6 +16,36 @@ namespace bf::scenario {
 
 namespace {
 constexpr double kPositionTolerance = 1e-3;
+constexpr double kRotationToleranceDegrees = 0.01;
+
+// The angle between two rotations in degrees, exact near zero (an acos of the dot product
+// loses everything below a few hundredths of a degree in float).
+double degreesBetween(const Quat& a, const Quat& b) {
+    double qa[4] = {a.w, a.x, a.y, a.z};
+    double qb[4] = {b.w, b.x, b.y, b.z};
+    double na = 0;
+    double nb = 0;
+    double dot = 0;
+    for (int i = 0; i < 4; ++i) {
+        na += qa[i] * qa[i];
+        nb += qb[i] * qb[i];
+        dot += qa[i] * qb[i];
+    }
+    const double sign = dot < 0 ? -1 : 1; // q and -q are the same rotation
+    double diff = 0;
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        double x = qa[i] / std::sqrt(na);
+        double y = sign * qb[i] / std::sqrt(nb);
+        diff += (x - y) * (x - y);
+        sum += (x + y) * (x + y);
+    }
+    return 4 * std::atan2(std::sqrt(diff), std::sqrt(sum)) * 180 / 3.14159265358979323846;
+}
+
+std::string vectorText(const Vec3& v) {
+    return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
+}
 
 double number(const std::string& w) {
     return parseNumber(w).value_or(0);
@@ -283,6 +313,16 @@ bool ScenarioPlayer::setActive(const ScriptLine& line) {
     return true;
 }
 
+bool ScenarioPlayer::setEnabled(const ScriptLine& line) {
+    TargetNode node;
+    if (!resolve(line, 0, node)) return false;
+    std::string error;
+    Component* c = asComponent(node, error);
+    if (!c) return stop(line, "set-enabled needs a component; " + error);
+    c->setEnabled(boolean(line.words[1]));
+    return true;
+}
+
 bool ScenarioPlayer::setField(const ScriptLine& line) {
     TargetNode node;
     if (!resolve(line, 0, node)) return false;
@@ -360,10 +400,32 @@ bool ScenarioPlayer::expectPosition(const ScriptLine& line) {
     bool held = true;
     for (int i = 0; i < 3; ++i)
         held = held && std::fabs(got[i] - want[i]) <= kPositionTolerance;
-    auto text = [](const Vec3& v) {
-        return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
-    };
-    return expect(line, held, "position " + text(want), text(got));
+    return expect(line, held, "position " + vectorText(want), vectorText(got));
+}
+
+bool ScenarioPlayer::expectRotation(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    Vec3 want(static_cast<float>(number(line.words[1])), static_cast<float>(number(line.words[2])),
+              static_cast<float>(number(line.words[3])));
+    Quat got = obj->transform().rotation();
+    bool held = degreesBetween(got, eulerToQuat(want)) <= kRotationToleranceDegrees;
+    return expect(line, held, "rotation " + vectorText(want), vectorText(quatToEuler(got)));
+}
+
+bool ScenarioPlayer::expectTag(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    const std::string& want = line.words[1];
+    return expect(line, obj->compareTag(want), "tag " + quoteText(want), quoteText(obj->tag()));
+}
+
+bool ScenarioPlayer::expectLayer(const ScriptLine& line) {
+    SceneObject* obj = objectOf(line, 0);
+    if (!obj) return false;
+    long long want = whole(line.words[1]);
+    return expect(line, obj->layer() == want, "layer " + formatNumber(static_cast<double>(want)),
+                  formatNumber(obj->layer()));
 }
 
 bool ScenarioPlayer::expectSame(const ScriptLine& line) {

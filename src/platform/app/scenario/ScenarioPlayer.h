@@ -78,9 +78,13 @@ class ScenarioPlayer {
     bool move(const ScriptLine& line);
     bool setActive(const ScriptLine& line);
     bool setField(const ScriptLine& line);
+    bool setEnabled(const ScriptLine& line);
     bool expectActive(const ScriptLine& line);
+    bool expectTag(const ScriptLine& line);
+    bool expectLayer(const ScriptLine& line);
     bool expectField(const ScriptLine& line);
     bool expectPosition(const ScriptLine& line);
+    bool expectRotation(const ScriptLine& line);
     bool expectSame(const ScriptLine& line);
     // Input and platform services (ScenarioPlayerInput.cpp).
     bool pointerOnElement(const ScriptLine& line);
@@ -91,6 +95,7 @@ class ScenarioPlayer {
     bool ads(const ScriptLine& line);
     bool expectAnimBool(const ScriptLine& line);
     bool expectVolume(const ScriptLine& line);
+    bool expectInput(const ScriptLine& line);
     void showFrame();
     bool screen(const ScriptLine& line);
     bool screenshot(const ScriptLine& line);

@@ -155,4 +155,20 @@ bool ScenarioPlayer::expectVolume(const ScriptLine& line) {
                   formatNumber(got));
 }
 
+bool ScenarioPlayer::expectInput(const ScriptLine& line) {
+    const InputService& input = world_.service<InputService>();
+    const std::string& name = line.words[0];
+    const std::string& value = line.words[1];
+    if (std::optional<bool> want = parseBool(value)) {
+        bool got = input.virtualButtonHeld(name);
+        auto word = [](bool down) { return down ? "true" : "false"; };
+        return expect(line, got == *want, "button " + quoteText(name) + " " + word(*want),
+                      word(got));
+    }
+    double want = number(value);
+    double got = input.virtualAxis(name);
+    return expect(line, nearlyEqual(got, want, kValueTolerance),
+                  "axis " + quoteText(name) + " " + formatNumber(want), formatNumber(got));
+}
+
 } // namespace bf::scenario

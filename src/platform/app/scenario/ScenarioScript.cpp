@@ -169,6 +169,16 @@ class LineChecker {
             return fieldValue(w);
         case WordKind::Text:
             return true;
+        case WordKind::Layer: {
+            auto n = parseWhole(w);
+            if (!n || *n < 0 || *n > 31) return fail("\"" + w + "\" is not a layer (0 to 31)");
+            return true;
+        }
+        case WordKind::InputValue:
+            if (!parseBool(w) && !parseNumber(w)) {
+                return fail("\"" + w + "\" is not true, false or a number");
+            }
+            return true;
         }
         return true;
     }

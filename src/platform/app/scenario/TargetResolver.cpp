@@ -3,6 +3,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 
 namespace bf::scenario {
 
@@ -10,6 +12,16 @@ namespace {
 
 using Kind = TargetNode::Kind;
 using StepKind = TargetStep::Kind;
+
+// A field type that scripts may read but not set.
+template <class V> const FieldType& readOnly() {
+    static const FieldType type = [] {
+        FieldType t = fieldTypeOf<V>();
+        t.write = nullptr;
+        return t;
+    }();
+    return type;
+}
 
 std::string stepText(const TargetStep& s) {
     switch (s.kind) {
@@ -129,6 +141,8 @@ class Walker {
     }
 
     bool member(const std::string& name) {
+        if (node_.kind == Kind::Field && node_.type == &fieldTypeOf<MaterialAsset>())
+            return materialMember(name);
         if (node_.kind == Kind::Field) {
             if (node_.type->kind == FieldKind::Record) {
                 const FieldInfo* f = node_.type->record->findField(name);
@@ -154,6 +168,35 @@ class Walker {
                 return fail(node_.where + " (" + c.type().name + ") has no field \"" + name + "\"");
         }
         return objectMember(*node_.object, name);
+    }
+
+    // A material handle's .color and .offset (of the main texture) read the material as it
+    // is held: on a renderer, the one its slot draws with (its own copy once it has one,
+    // else the shared asset); elsewhere, the material the handle names.
+    bool materialMember(const std::string& name) {
+        Material* m = heldMaterial();
+        if (!m) return fail(node_.where + " names no material");
+        if (name == "color") {
+            setField(&m->color, readOnly<Color>());
+        } else if (name == "offset") {
+            setField(&m->mainTexture().offset, readOnly<Vec2>());
+        } else {
+            return fail(node_.where + " is a material; it has color and offset, no \"" + name +
+                        "\"");
+        }
+        return true;
+    }
+
+    Material* heldMaterial() const {
+        const auto* handle = static_cast<const MaterialAsset*>(node_.address);
+        if (auto* r = dynamic_cast<Renderer*>(node_.component)) {
+            if (handle == &r->materialAsset) return r->sharedMaterial(0);
+            for (std::size_t i = 0; i < r->extraMaterialAssets.size(); ++i) {
+                if (handle == &r->extraMaterialAssets[i])
+                    return r->sharedMaterial(static_cast<int>(i) + 1);
+            }
+        }
+        return handle->get();
     }
 
     // On an object, .Type is its component of that type; any other name is a field of the

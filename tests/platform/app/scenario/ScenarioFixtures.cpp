@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 
 namespace bf::test {
@@ -96,5 +97,35 @@ void InputProbe::onFrame() {
 BF_COMPONENT(ScenarioProbe)
 BF_COMPONENT(ProbeSingleton)
 BF_COMPONENT(InputProbe)
+
+void LooksProbe::describe(Describe<LooksProbe>& d) {
+    d.op("TintOwn", &LooksProbe::TintOwn)
+        .op("ScrollShared", &LooksProbe::ScrollShared)
+        .op("Hold", &LooksProbe::Hold)
+        .op("Let", &LooksProbe::Let)
+        .op("Tilt", &LooksProbe::Tilt);
+}
+void LooksProbe::onEnable() {
+    logInfo("looks enabled");
+}
+void LooksProbe::onDisable() {
+    logInfo("looks disabled");
+}
+void LooksProbe::TintOwn() {
+    object().getComponent<MeshRenderer>()->material()->color = Color{0, 1, 0, 1};
+}
+void LooksProbe::ScrollShared(float x) {
+    object().getComponent<MeshRenderer>()->materialAsset.get()->setMainTextureOffset({x, 0});
+}
+void LooksProbe::Hold(const std::string& button) {
+    VirtualInput::setButtonDown(button);
+}
+void LooksProbe::Let(const std::string& button) {
+    VirtualInput::setButtonUp(button);
+}
+void LooksProbe::Tilt(float value) {
+    VirtualInput::setAxis("Throttle", value);
+}
+BF_COMPONENT(LooksProbe)
 
 } // namespace bf::test

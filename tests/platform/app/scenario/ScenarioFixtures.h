@@ -67,6 +67,21 @@ class ProbeSingleton : public Component {
     }
 };
 
+/// Changes what the look and input commands read: its renderer's material (own copy or
+/// shared asset) and the virtual inputs; logs when it is enabled and disabled.
+class LooksProbe : public Component {
+  public:
+    static void describe(Describe<LooksProbe>& d);
+    void onEnable() override;
+    void onDisable() override;
+
+    void TintOwn();
+    void ScrollShared(float x);
+    void Hold(const std::string& button);
+    void Let(const std::string& button);
+    void Tilt(float value);
+};
+
 /// Writes keys, pointer and joystick input it sees each frame to the game log.
 class InputProbe : public Component {
   public:

@@ -215,6 +215,46 @@ TEST(ScenarioErrors, FailedExpectationsSayWhatWasExpectedAndWhatWasThere) {
     }
 }
 
+TEST(ScenarioErrors, FailedLookExpectationsSayWhatWasThere) {
+    const std::vector<Failure> cases = {
+        {"expect-rotation /Crate 0 0 0", "expected rotation (0, 0, 0), got (0, 90, 0)"},
+        {"expect-rotation /Crate 0 90.02 0", "expected rotation (0, 90.02, 0), got (0, 90, 0)"},
+        {"expect-tag /Crate Body", "expected tag \"Body\", got \"Pick\""},
+        {"expect-layer /Crate 3", "expected layer 3, got 8"},
+        {"expect-input Jump true", "expected button \"Jump\" true, got false"},
+        {"expect-input Throttle 1", "expected axis \"Throttle\" 1, got 0"},
+    };
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome o = runScript(std::string("scene Looks\n") + c.line + "\n");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, at(2) + c.message + "\n0 passed, 1 failed\n");
+    }
+}
+
+TEST(ScenarioErrors, LookLinesThatCannotBeCarriedOutStopPlay) {
+    const std::vector<Bad> cases = {
+        {"expect-layer /Crate 32", "\"32\" is not a layer (0 to 31)"},
+        {"expect-input Jump maybe", "\"maybe\" is not true, false or a number"},
+        {"set-enabled /Crate true",
+         "set-enabled needs a component; /Crate is an object; name one of its components "
+         "(/Crate.Type)"},
+        {"expect-field /Crate.material.shine 1",
+         "target /Crate.material.shine: /Crate.material is a material; it has color and "
+         "offset, no \"shine\""},
+        {"set-field /Crate.material.color \"0 0 0 1\"",
+         "/Crate.material.color (colour) cannot be set from a script"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome o = runScript(std::string("scene Looks\n") + c.line + "\n");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, at(2) + c.message + "\n");
+    }
+}
+
 TEST(ScenarioErrors, PrefsOfTheOtherKindAreNamedAsSuch) {
     Outcome o = runScript("prefs-float Level 2.5\nprefs-int Coins 3\nexpect-prefs-int Level 2\n"
                           "expect-prefs-float Coins 3\nexpect-prefs-missing Coins\n");

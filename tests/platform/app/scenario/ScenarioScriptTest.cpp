@@ -55,6 +55,11 @@ TEST(ScenarioScript, TableHoldsEveryCommandOnceUnderItsName) {
                                             "expect-scene",
                                             "expect-timescale",
                                             "expect-volume",
+                                            "set-enabled",
+                                            "expect-tag",
+                                            "expect-layer",
+                                            "expect-rotation",
+                                            "expect-input",
                                             "screen",
                                             "screenshot"};
     std::set<std::string> seen;

@@ -78,6 +78,54 @@ TEST(ScenarioCommands, TargetsReachFieldsObjectsAndComponents) {
         });
 }
 
+TEST(ScenarioCommands, RotationsTagsLayersMaterialsAndInputsAreRead) {
+    expectAllHold(
+        "scene Looks",
+        {
+            {"expect-rotation /Crate 0 90 0", 1},
+            {"expect-rotation /Crate 360 450 -360", 1},
+            {"expect-rotation /Crate 0 90.009 0", 1},
+            {"expect-rotation /Crate/Lid 30 90 0", 1}, // in the world, through its parent
+            {"expect-rotation /Plain 0 0 0", 1},
+            {"expect-rotation /Plain 360 -360 720", 1},
+            {"expect-tag /Crate Pick", 1},
+            {"expect-tag LooksProbe Pick", 1},
+            {"expect-tag /Plain Untagged", 1},
+            {"expect-layer /Crate 8", 1},
+            {"expect-layer /Plain 0", 1},
+            {"expect-field /Crate.MeshRenderer.material.color \"1 0 0 1\"", 1},
+            {"expect-field /Crate.material.offset \"0.25 0\"", 1},
+            {"expect-field /Twin.MeshRenderer.extraMaterials[0].color \"0 0 1 1\"", 1},
+            {"expect-same /Crate.material.color /Twin.material.color", 1},
+            // An own copy is read once the renderer holds one; the shared asset stays.
+            {"call LooksProbe TintOwn\nexpect-field /Crate.material.color \"0 1 0 1\"\n"
+             "expect-field /Twin.material.color \"1 0 0 1\"",
+             2},
+            {"call LooksProbe ScrollShared 0.5\nexpect-field /Crate.material.offset \"0.5 0\"\n"
+             "expect-field /Twin.material.offset \"0.5 0\"",
+             2},
+            {"call LooksProbe TintOwn\ncall LooksProbe ScrollShared 0.5\n"
+             "expect-field /Crate.material.offset \"0.25 0\"\n"
+             "expect-field /Twin.material.offset \"0.5 0\"",
+             2},
+            {"expect-input Jump false\nexpect-input Throttle 0", 2},
+            {"call LooksProbe Hold Jump\nexpect-input Jump true\ncall LooksProbe Let Jump\n"
+             "expect-input Jump false",
+             2},
+            {"call LooksProbe Tilt -0.5\nexpect-input Throttle -0.5", 1},
+        });
+}
+
+TEST(ScenarioCommands, SetEnabledSwitchesAComponent) {
+    expectAllHold("scene Looks",
+                  {
+                      {"log-mark\nset-enabled LooksProbe false\nexpect-log \"looks disabled\"\n"
+                       "set-enabled /Crate.LooksProbe true\nexpect-log \"looks enabled\"",
+                       2},
+                      {"log-mark\nset-enabled LooksProbe true\nexpect-no-log \"looks enabled\"", 1},
+                  });
+}
+
 TEST(ScenarioCommands, CommandsChangeTheWorld) {
     expectAllHold(
         "scene Probe",
