@@ -468,11 +468,11 @@ def store_world():
               oid="storeCamera", tag="MainCamera", rotation=cam_rot,
               position=(start[0], start[1] + 2.6 + 1.5, start[2] - 14.8))
     light = obj("StoreLight", [comp("Light", intensity=1.15)], rotation=(40, -35, 0))
-    specs = [{"UnlockText": f"Store_Unlock{i + 1}", "itemPos": list(store_pos(i))}
+    models = [{"UnlockText": f"Store_Unlock{i + 1}", "itemPos": list(store_pos(i))}
              for i in range(STORE_LINES)]
     fields = {"buyButton": "#storeBuy", "selectButton": "#storeSelect",
               "nextButton": "#storeNext", "previousButton": "#storePrevious",
-              "StoreCamera": "#storeCamera", "cameraOffset": [0, 1.5, 0], "ModelSpecs": specs,
+              "StoreCamera": "#storeCamera", "cameraOffset": [0, 1.5, 0], "ModelSpecs": models,
               "WatchVideoBtn": "#storeWatch", "VideoNotReady": "#videoNotReady",
               "Items": STORE_LINES, "Play": "#storePlay"}
     return obj("StoreWorld", [comp("StoreManager", **fields)],

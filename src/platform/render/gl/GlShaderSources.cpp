@@ -96,8 +96,8 @@ vec3 localLights(vec3 n, vec3 v, vec3 albedo) {
             fall *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
         }
         float diffuse = max(dot(n, l), 0.0);
-        float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
-        sum += uLightColor[i].rgb * fall * (albedo * diffuse + spec);
+        float shine = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
+        sum += uLightColor[i].rgb * fall * (albedo * diffuse + shine);
     }
     return sum;
 }
