@@ -28,6 +28,8 @@ Run from the repository root:  python3 tools/make_menu_scenes.py
 import json
 import os
 
+from scenegen import comp, obj
+
 LEVELS_PER_LINE = 10
 LINKS = "Bikefactory"  # content/settings/Bikefactory.links.json
 MIXER = "GameMixer"
@@ -59,36 +61,6 @@ LEVEL_HINTS = [
 
 
 # ---- building blocks ----
-
-def obj(name, components=(), children=(), oid=None, active=True, tag=None, position=None,
-        rotation=None, scale=None, keep=False):
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if keep:
-        o["keep"] = True
-    if position is not None:
-        o["position"] = list(position)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    if scale is not None:
-        o["scale"] = list(scale)
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(ctype, **fields):
-    c = {"type": ctype}
-    if fields:
-        c["fields"] = fields
-    return c
-
 
 def call(target, component, op, arg=None):
     b = {"target": target, "component": component, "op": op}

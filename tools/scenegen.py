@@ -5,7 +5,7 @@ GM = "#gm"
 
 
 def obj(name, components=(), children=(), oid=None, active=True, tag=None, position=None,
-        rotation=None, scale=None, layer=None):
+        rotation=None, scale=None, layer=None, keep=False):
     o = {"name": name}
     if oid:
         o["id"] = oid
@@ -15,6 +15,8 @@ def obj(name, components=(), children=(), oid=None, active=True, tag=None, posit
         o["layer"] = layer
     if not active:
         o["active"] = False
+    if keep:
+        o["keep"] = True
     if position is not None:
         o["position"] = list(position)
     if rotation is not None:
