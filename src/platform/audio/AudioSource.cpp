@@ -54,13 +54,13 @@ void AudioSource::play() {
     AudioBackend& b = audio().backend();
     if (main_.id != kNoVoice) b.stop(main_.id);
     const float gain = gainFor(1);
-    main_ = Voice{startVoice(clip, gain, loop, false), 1, gain, loop};
+    main_ = Voice{startVoice(clip, gain, loop, false), clip.name, 1, gain, loop};
 }
 
 void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
     const float gain = gainFor(volumeScale);
     const VoiceId id = startVoice(oneShot, gain, false, true);
-    if (id != kNoVoice) shots_.push_back(Voice{id, volumeScale, gain, false});
+    if (id != kNoVoice) shots_.push_back(Voice{id, oneShot.name, volumeScale, gain, false});
 }
 
 void AudioSource::playOneShotNamed(const std::string& clipName) {
@@ -98,6 +98,18 @@ bool AudioSource::isPlaying() const {
     if (b.state(main_.id) == VoiceState::Playing) return true;
     return std::any_of(shots_.begin(), shots_.end(),
                        [&](const Voice& v) { return b.state(v.id) == VoiceState::Playing; });
+}
+
+std::vector<std::string> AudioSource::playingClips() const {
+    std::vector<std::string> names;
+    const AudioSystem* sys = world().findService<AudioSystem>();
+    if (!sys) return names;
+    const AudioBackend& b = sys->backend();
+    if (b.state(main_.id) == VoiceState::Playing) names.push_back(main_.clip);
+    for (const Voice& v : shots_) {
+        if (b.state(v.id) == VoiceState::Playing) names.push_back(v.clip);
+    }
+    return names;
 }
 
 bool AudioSource::isPaused() const {

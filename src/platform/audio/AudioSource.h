@@ -35,6 +35,9 @@ class AudioSource : public Component {
     void resume();
     /// Whether any voice of this source is sounding (held ones do not count).
     bool isPlaying() const;
+    /// Names of the clips sounding now: the main voice's first, then the one-shots', in the
+    /// order they started (a clip played twice at once is named twice).
+    std::vector<std::string> playingClips() const;
     /// Whether any voice of this source is held by pause().
     bool isPaused() const;
     /// Seconds into the main voice's clip; 0 when it is stopped.
@@ -51,6 +54,7 @@ class AudioSource : public Component {
   private:
     struct Voice {
         VoiceId id = kNoVoice;
+        std::string clip;
         float scale = 1; // one-shot volume scale
         float sentGain = -1;
         bool sentLoop = false;

@@ -35,6 +35,12 @@ constexpr W kTargetText[] = {W::Target, W::Text};
 constexpr W kTargetLayer[] = {W::Target, W::Layer};
 constexpr W kInput[] = {W::Text, W::InputValue};
 constexpr W kSize[] = {W::Count, W::Count};
+constexpr W kPlaying[] = {W::Target, W::Bool, W::Text};
+constexpr W kMixer[] = {W::Text, W::Text, W::Number};
+constexpr W kBool[] = {W::Bool};
+constexpr W kAdCount[] = {W::AdKind, W::Count};
+constexpr W kAdRequest[] = {W::AdKind, W::AdPersonal};
+constexpr W kAdConsent[] = {W::AdConsent};
 
 } // namespace
 
@@ -89,6 +95,16 @@ const CommandSpec CommandTable::rows[] = {
     {C::ExpectTimescale,    "expect-timescale",     kNumber,      0, "V",                           &P::expectTimescale, false, true},
     {C::ExpectVolume,       "expect-volume",        kNumber,      0, "V",                           &P::expectVolume, false, true},
     {C::ExpectInput,        "expect-input",         kInput,       0, "NAME true/false/V",           &P::expectInput, false, true},
+    {C::ExpectPlaying,      "expect-playing",       kPlaying,     1, "TARGET true/false [CLIP]",    &P::expectPlaying, false, true},
+    {C::ExpectMixer,        "expect-mixer",         kMixer,       0, "MIXER PARAM V",               &P::expectMixer, false, true},
+    {C::ExpectBanner,       "expect-banner",        kBool,        0, "true/false",                  &P::expectBanner, false, true},
+    {C::ExpectAdInits,      "expect-ad-inits",      kCount,       0, "N",                           &P::expectAds, false, true},
+    {C::ExpectAdRequests,   "expect-ad-requests",   kAdCount,     0, "KIND N",                      &P::expectAds, false, true},
+    {C::ExpectAdRequest,    "expect-ad-request",    kAdRequest,   0, "KIND personal/npa",           &P::expectAds, false, true},
+    {C::ExpectAdShows,      "expect-ad-shows",      kAdCount,     0, "KIND N",                      &P::expectAds, false, true},
+    {C::ExpectAdConsent,    "expect-ad-consent",    kAdConsent,   0, "true/false/unset",            &P::expectAds, false, true},
+    {C::ExpectOpened,       "expect-opened",        kText,        0, "ADDRESS",                     &P::expectOpened, false, true},
+    {C::ExpectQuit,         "expect-quit",          kBool,        0, "true/false",                  &P::expectQuit, false, true},
     {C::Screen,             "screen",               kSize,        0, "W H",                         &P::screen, true},
     {C::Screenshot,         "screenshot",           kText,        0, "FILE",                        &P::screenshot},
 };

@@ -57,6 +57,16 @@ enum class CommandId {
     ExpectTimescale,
     ExpectVolume,
     ExpectInput,
+    ExpectPlaying,
+    ExpectMixer,
+    ExpectBanner,
+    ExpectAdInits,
+    ExpectAdRequests,
+    ExpectAdRequest,
+    ExpectAdShows,
+    ExpectAdConsent,
+    ExpectOpened,
+    ExpectQuit,
     Screen,
     Screenshot,
 };
@@ -83,6 +93,9 @@ enum class WordKind {
     AnimParam,  // an animation controller parameter name
     Layer,      // a layer number, 0 to 31
     InputValue, // true / false for a virtual button, a number for a virtual axis
+    AdKind,     // banner / interstitial / rewarded
+    AdPersonal, // personal / npa: what an ad request asks for
+    AdConsent,  // true / false / unset: the flag handed to the mediated network
 };
 
 struct CommandSpec {

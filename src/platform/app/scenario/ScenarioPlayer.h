@@ -96,6 +96,13 @@ class ScenarioPlayer {
     bool expectAnimBool(const ScriptLine& line);
     bool expectVolume(const ScriptLine& line);
     bool expectInput(const ScriptLine& line);
+    // What the platform's services were asked (ScenarioPlayerServices.cpp).
+    bool expectPlaying(const ScriptLine& line);
+    bool expectMixer(const ScriptLine& line);
+    bool expectBanner(const ScriptLine& line);
+    bool expectAds(const ScriptLine& line);
+    bool expectOpened(const ScriptLine& line);
+    bool expectQuit(const ScriptLine& line);
     void showFrame();
     bool screen(const ScriptLine& line);
     bool screenshot(const ScriptLine& line);

@@ -179,6 +179,17 @@ class LineChecker {
                 return fail("\"" + w + "\" is not true, false or a number");
             }
             return true;
+        case WordKind::AdKind:
+            if (w != "banner" && w != "interstitial" && w != "rewarded")
+                return fail("\"" + w + "\" is not banner, interstitial or rewarded");
+            return true;
+        case WordKind::AdPersonal:
+            if (w != "personal" && w != "npa") return fail("\"" + w + "\" is not personal or npa");
+            return true;
+        case WordKind::AdConsent:
+            if (w != "true" && w != "false" && w != "unset")
+                return fail("\"" + w + "\" is not true, false or unset");
+            return true;
         }
         return true;
     }

@@ -1,4 +1,6 @@
 // Each command on the tiny fixture scenes: the script holds when the command did its work.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ScenarioSupport.h"
@@ -225,6 +227,122 @@ TEST(ScenarioCommands, CommandsChangeTheWorld) {
              "expect-log \"axis 1.00\"",
              2},
         });
+}
+
+TEST(ScenarioCommands, ServiceExpectationsReadWhatTheGameAsked) {
+    expectAllHold(
+        "scene Services",
+        {
+            // Sources: whether anything sounds, and which clips.
+            {"expect-playing /Speaker false\nexpect-playing /Speaker false beep", 2},
+            {"call /Speaker.AudioSource Play\nexpect-playing /Speaker true\n"
+             "expect-playing /Speaker.AudioSource true beep\nexpect-playing /Speaker false boop",
+             3},
+            {"call /Speaker.AudioSource PlayOneShot boop\nexpect-playing /Speaker true boop\n"
+             "expect-playing /Speaker false beep\nseconds 0.3\nexpect-playing /Speaker false",
+             3},
+            {"call /Speaker.AudioSource Play\ncall /Speaker.AudioSource Stop\n"
+             "expect-playing ServicesProbe false beep",
+             1},
+            {"expect-playing /Quiet false", 1},
+            // The mixer's parameters: the default, then what was set (clamped to its range).
+            {"expect-mixer Probe Music -10", 1},
+            {"call ServicesProbe Mix -3.5\nexpect-mixer Probe Music -3.5", 1},
+            {"call ServicesProbe Mix 90\nexpect-mixer Probe Music 20", 1},
+            // The ad SDK: initialisations, requests with their consent, shows, the banner.
+            {"expect-ad-inits 0\ncall ServicesProbe InitAds\ncall ServicesProbe InitAds\n"
+             "expect-ad-inits 2",
+             2},
+            {"expect-ad-consent unset\ncall ServicesProbe Consent false\n"
+             "expect-ad-consent false\ncall ServicesProbe Consent true\nexpect-ad-consent true",
+             3},
+            {"expect-ad-requests banner 0\ncall ServicesProbe LoadBanner false\n"
+             "expect-ad-requests banner 1\nexpect-ad-request banner npa\n"
+             "call ServicesProbe LoadBanner true\nexpect-ad-request banner personal\n"
+             "expect-ad-requests banner 2\nexpect-ad-requests interstitial 0",
+             6},
+            {"call ServicesProbe LoadBanner true\ncall ServicesProbe ShowBanner\n"
+             "expect-banner false\nframes 1\nexpect-banner true",
+             2},
+            {"call ServicesProbe LoadInterstitial true\nframes 1\n"
+             "call ServicesProbe ShowInterstitial\nexpect-ad-shows interstitial 1\n"
+             "expect-ad-shows rewarded 0\nexpect-ad-request interstitial personal",
+             3},
+            {"network off\ncall ServicesProbe LoadInterstitial false\nframes 1\n"
+             "call ServicesProbe ShowInterstitial\nexpect-ad-shows interstitial 0\n"
+             "expect-ad-requests interstitial 1",
+             2},
+            // Addresses opened and the quit request.
+            {"expect-opened \"\"\nexpect-quit false", 2},
+            {"call ServicesProbe Open https://example.org/a\n"
+             "call ServicesProbe Open market://details?id=x\n"
+             "expect-opened market://details?id=x",
+             1},
+            {"call ServicesProbe Open \"file:///etc/passwd\"\nexpect-opened \"\"", 1},
+            {"call ServicesProbe Quit\nexpect-quit true", 1},
+        });
+}
+
+TEST(ScenarioCommands, ServiceExpectationsSayWhatWasThere) {
+    struct Fail {
+        const char* lines;
+        std::string message;
+    };
+    const std::vector<Fail> fails = {
+        {"expect-playing /Speaker true", "expected playing, got nothing playing"},
+        {"call /Speaker.AudioSource Play\nexpect-playing /Speaker true boop",
+         "expected playing \"boop\", got playing \"beep\""},
+        {"call /Speaker.AudioSource Play\nexpect-playing /Speaker false",
+         "expected nothing playing, got playing \"beep\""},
+        {"expect-mixer Probe Music 0", "expected Probe.Music 0, got -10"},
+        {"expect-banner true", "expected banner showing, got no banner showing"},
+        {"expect-ad-inits 1", "expected 1 initialisation, got 0 initialisations"},
+        {"expect-ad-requests rewarded 2", "expected 2 rewarded requests, got 0 rewarded requests"},
+        {"expect-ad-request banner npa",
+         "expected the last banner request npa, got no banner request"},
+        {"call ServicesProbe LoadBanner true\nexpect-ad-request banner npa",
+         "expected the last banner request npa, got personal"},
+        {"expect-ad-shows interstitial 1",
+         "expected 1 interstitial show, got 0 interstitial shows"},
+        {"expect-ad-consent true", "expected mediation consent true, got unset"},
+        {"expect-opened https://example.org",
+         "expected the last address opened \"https://example.org\", got none"},
+        {"call ServicesProbe Open https://a.org\nexpect-opened \"\"",
+         "expected no address opened, got \"https://a.org\""},
+        {"expect-quit true", "expected a quit request, got no quit request"},
+    };
+    for (const Fail& f : fails) {
+        SCOPED_TRACE(f.lines);
+        const std::string script = std::string("scene Services\n") + f.lines + "\n";
+        const int line = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+        Outcome o = runScript(script);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, at(line) + f.message + "\n0 passed, 1 failed\n");
+    }
+}
+
+TEST(ScenarioCommands, ServiceExpectationsStopOnWhatIsNotThere) {
+    struct Bad {
+        const char* line;
+        std::string message;
+    };
+    const std::vector<Bad> cases = {
+        {"expect-playing /Plain true", "/Plain has no AudioSource"},
+        {"expect-mixer Probe Volume 0", "audio mixer \"Probe\" has no parameter \"Volume\""},
+        {"expect-ad-request popup npa", "\"popup\" is not banner, interstitial or rewarded"},
+        {"expect-ad-request banner maybe", "\"maybe\" is not personal or npa"},
+        {"expect-ad-consent yes", "\"yes\" is not true, false or unset"},
+        {"expect-playing /Speaker true beep boop",
+         "expect-playing takes 2 or 3 words (expect-playing TARGET true/false [CLIP]), got 4; "
+         "quote text with blanks: \"like this\""},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome o = runScript(std::string("scene Services\n") + c.line + "\n");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, at(2) + c.message + "\n");
+    }
 }
 
 TEST(ScenarioCommands, ClicksGoThroughThePointerRouting) {

@@ -6,6 +6,7 @@
 #include "platform/ads/SimulatedAdSdk.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -127,5 +128,58 @@ void LooksProbe::Tilt(float value) {
     VirtualInput::setAxis("Throttle", value);
 }
 BF_COMPONENT(LooksProbe)
+
+namespace {
+AdRequest requestFor(bool personal) {
+    AdRequestBuilder b;
+    b.addKeyword("game");
+    if (!personal) b.addExtra("npa", "1");
+    return b.build();
+}
+} // namespace
+
+void ServicesProbe::describe(Describe<ServicesProbe>& d) {
+    d.op("Mix", &ServicesProbe::Mix)
+        .op("Consent", &ServicesProbe::Consent)
+        .op("InitAds", &ServicesProbe::InitAds)
+        .op("LoadBanner", &ServicesProbe::LoadBanner)
+        .op("ShowBanner", &ServicesProbe::ShowBanner)
+        .op("LoadInterstitial", &ServicesProbe::LoadInterstitial)
+        .op("ShowInterstitial", &ServicesProbe::ShowInterstitial)
+        .op("Open", &ServicesProbe::Open)
+        .op("Quit", &ServicesProbe::Quit);
+}
+void ServicesProbe::Mix(float decibels) {
+    AudioMixer mixer;
+    mixer.name = "Probe";
+    mixer.setFloat("Music", decibels);
+}
+void ServicesProbe::Consent(bool agreed) {
+    adSdk().setMediationConsent(agreed);
+}
+void ServicesProbe::InitAds() {
+    adSdk().initialize(nullptr);
+}
+void ServicesProbe::LoadBanner(bool personal) {
+    banner_ = adSdk().createBanner("probe-banner", AdSize::smartBanner(), AdPosition::Top);
+    banner_->load(requestFor(personal));
+}
+void ServicesProbe::ShowBanner() {
+    if (banner_) banner_->show();
+}
+void ServicesProbe::LoadInterstitial(bool personal) {
+    interstitial_ = adSdk().createInterstitial("probe-interstitial");
+    interstitial_->load(requestFor(personal));
+}
+void ServicesProbe::ShowInterstitial() {
+    if (interstitial_) interstitial_->show();
+}
+void ServicesProbe::Open(const std::string& address) {
+    Application::openUrl(address);
+}
+void ServicesProbe::Quit() {
+    Application::quit();
+}
+BF_COMPONENT(ServicesProbe)
 
 } // namespace bf::test

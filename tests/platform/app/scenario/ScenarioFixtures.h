@@ -1,9 +1,11 @@
 #pragma once
 // Components the scenario tests drive: fields of every kind the registry knows, operations
 // of every argument kind, and hooks that write what they see to the game log.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdSdk.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
@@ -80,6 +82,27 @@ class LooksProbe : public Component {
     void Hold(const std::string& button);
     void Let(const std::string& button);
     void Tilt(float value);
+};
+
+/// Asks the platform's services for what the service expectations read: the mixer, the ad
+/// SDK (requests with or without consent, shows), addresses and a quit.
+class ServicesProbe : public Component {
+  public:
+    static void describe(Describe<ServicesProbe>& d);
+
+    void Mix(float decibels);
+    void Consent(bool agreed);
+    void InitAds();
+    void LoadBanner(bool personal);
+    void ShowBanner();
+    void LoadInterstitial(bool personal);
+    void ShowInterstitial();
+    void Open(const std::string& address);
+    void Quit();
+
+  private:
+    std::shared_ptr<BannerView> banner_;
+    std::shared_ptr<InterstitialAd> interstitial_;
 };
 
 /// Writes keys, pointer and joystick input it sees each frame to the game log.
