@@ -60,6 +60,16 @@ TEST(ScenarioScript, TableHoldsEveryCommandOnceUnderItsName) {
                                             "expect-layer",
                                             "expect-rotation",
                                             "expect-input",
+                                            "expect-playing",
+                                            "expect-mixer",
+                                            "expect-banner",
+                                            "expect-ad-inits",
+                                            "expect-ad-requests",
+                                            "expect-ad-request",
+                                            "expect-ad-shows",
+                                            "expect-ad-consent",
+                                            "expect-opened",
+                                            "expect-quit",
                                             "screen",
                                             "screenshot"};
     std::set<std::string> seen;
