@@ -1,6 +1,8 @@
 #include "platform/ads/AdPlatform.h"
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/SimulatedAdSdk.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 namespace bf {
@@ -12,6 +14,8 @@ AdPlatform::~AdPlatform() = default;
 
 void AdPlatform::beginFrame() {
     sdk_->deliverEvents();
+    if (simulated_ && simulated_->playerCloses() && !overlay_)
+        overlay_ = &AdOverlay::create().object();
 }
 
 void AdPlatform::setSdk(std::unique_ptr<AdSdk> sdk) {

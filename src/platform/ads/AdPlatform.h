@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/ads/AdSdk.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Service.h"
 
 namespace bf {
@@ -9,7 +10,8 @@ namespace bf {
 class SimulatedAdSdk;
 
 /// Holds the world's ad SDK and hands its queued events to the game at the start of every
-/// frame, on the main thread.
+/// frame, on the main thread. Once the simulated SDK leaves closing ads to the player, it
+/// makes the overlay that draws them (AdOverlay).
 class AdPlatform final : public Service {
   public:
     AdPlatform();
@@ -29,6 +31,7 @@ class AdPlatform final : public Service {
   private:
     std::unique_ptr<AdSdk> sdk_;
     SimulatedAdSdk* simulated_ = nullptr;
+    Ref<SceneObject> overlay_;
 };
 
 /// The current world's simulated ad SDK, or null when a real one is installed.

@@ -63,6 +63,19 @@ struct SimulatedAdSdk::Core {
     double latencySeconds = 0;
     bool watches = true;
     int showFrames = 1;
+    bool playerCloses = false;
+    double rewardSeconds = 5;
+    // The ad the player has to close, and what closing it raises (earned: ran its length).
+    std::optional<SimulatedAdSdk::OnScreen> onScreen;
+    std::function<void(bool earned)> closeOnScreen;
+
+    /// Puts a full-screen ad up for the player; false when another one is up already.
+    bool putOnScreen(AdKind kind, const std::string& unit, std::function<void(bool)> close) {
+        if (onScreen) return false;
+        onScreen = SimulatedAdSdk::OnScreen{kind, unit, Time::realTime()};
+        closeOnScreen = std::move(close);
+        return true;
+    }
 
     int initializeCount = 0;
     std::optional<bool> consent;
@@ -153,15 +166,25 @@ class SimInterstitial final : public InterstitialAd,
     void show() override {
         auto core = core_.lock();
         if (!core || !isLoaded()) return;
+        auto self = shared_from_this();
+        auto close = [self] {
+            if (!self->destroyed_) self->closed.raise();
+        };
+        if (core->playerCloses) {
+            // One full-screen ad at a time: this one stays loaded for a later show.
+            std::weak_ptr<Core> weak = core;
+            if (!core->putOnScreen(AdKind::Interstitial, unit_, [weak, close](bool) {
+                    if (auto c = weak.lock()) c->post(1, 0, close);
+                }))
+                return;
+        } else {
+            core->post(1 + core->showFrames, 0, close);
+        }
         loaded_ = false;
         shown_ = true;
         core->shows.push_back(ShowRecord{AdKind::Interstitial, unit_, Time::frameCount()});
-        auto self = shared_from_this();
         core->post(1, 0, [self] {
             if (!self->destroyed_) self->opening.raise();
-        });
-        core->post(1 + core->showFrames, 0, [self] {
-            if (!self->destroyed_) self->closed.raise();
         });
     }
     void destroy() override {
@@ -207,16 +230,30 @@ class SimRewarded final : public RewardedAd, public std::enable_shared_from_this
             core->post(1, 0, [self, error] { self->failedToShow.raise(error); });
             return;
         }
+        auto reward = [self] { self->earnedReward.raise(AdReward{"Reward", 1}); };
+        auto close = [self] { self->closed.raise(); };
+        if (core->playerCloses) {
+            std::weak_ptr<Core> weak = core;
+            const bool up =
+                core->putOnScreen(AdKind::Rewarded, unit_, [weak, reward, close](bool earned) {
+                    auto c = weak.lock();
+                    if (!c) return;
+                    if (earned) c->post(1, 0, reward);
+                    c->post(1, 0, close);
+                });
+            if (!up) {
+                const AdError error{kCodeNotReady, "Another ad is showing"};
+                core->post(1, 0, [self, error] { self->failedToShow.raise(error); });
+                return;
+            }
+        } else {
+            if (core->watches) core->post(1 + core->showFrames, 0, reward);
+            core->post(1 + core->showFrames, 0, close);
+        }
         loaded_ = false;
         shown_ = true;
         core->shows.push_back(ShowRecord{AdKind::Rewarded, unit_, Time::frameCount()});
         core->post(1, 0, [self] { self->opening.raise(); });
-        if (core->watches) {
-            core->post(1 + core->showFrames, 0, [self] {
-                self->earnedReward.raise(AdReward{"Reward", 1});
-            });
-        }
-        core->post(1 + core->showFrames, 0, [self] { self->closed.raise(); });
     }
 
   private:
@@ -297,6 +334,40 @@ bool SimulatedAdSdk::userWatchesToEnd() const {
 }
 void SimulatedAdSdk::setShowFrames(int frames) {
     core_->showFrames = std::max(1, frames);
+}
+
+void SimulatedAdSdk::setPlayerCloses(bool on) {
+    core_->playerCloses = on;
+}
+bool SimulatedAdSdk::playerCloses() const {
+    return core_->playerCloses;
+}
+void SimulatedAdSdk::setRewardSeconds(double seconds) {
+    core_->rewardSeconds = seconds > 0 ? seconds : 0;
+}
+double SimulatedAdSdk::rewardSeconds() const {
+    return core_->rewardSeconds;
+}
+
+bool SimulatedAdSdk::closeAdOnScreen() {
+    if (!core_->onScreen) return false;
+    const bool earned = core_->onScreen->kind == AdKind::Rewarded && rewardSecondsLeft() <= 0;
+    auto close = std::move(core_->closeOnScreen);
+    core_->onScreen.reset();
+    core_->closeOnScreen = nullptr;
+    if (close) close(earned);
+    return true;
+}
+
+std::optional<SimulatedAdSdk::OnScreen> SimulatedAdSdk::adOnScreen() const {
+    return core_->onScreen;
+}
+
+double SimulatedAdSdk::rewardSecondsLeft() const {
+    const auto& up = core_->onScreen;
+    if (!up || up->kind != AdKind::Rewarded) return 0;
+    const double left = up->shownAt + core_->rewardSeconds - Time::realTime();
+    return left > kTimeSlack ? left : 0;
 }
 
 int SimulatedAdSdk::initializeCount() const {

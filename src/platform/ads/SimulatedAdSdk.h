@@ -1,11 +1,13 @@
 #pragma once
-// A stand-in for the ad SDK, for headless runs and tests. Loads succeed or fail by the
-// settings in force when load() is called (fill, network reachability);
-// their results, the initialisation completion and every show's events arrive at least one
-// frame later (the load latency, in frames and real seconds). Shown ads open in the next
-// frame and are closed by the simulated user after a few more; a rewarded video is watched
-// to the end, earning the reward before it closes, or not, as set. Every call that matters
-// is recorded for tests.
+// A stand-in for the ad SDK, for headless runs, tests and the desktop. Loads succeed or fail
+// by the settings in force when load() is called (fill, network reachability); their
+// results, the initialisation completion and every show's events arrive at least one frame
+// later (the load latency, in frames and real seconds). Shown ads open in the next frame.
+// By default the simulated user closes them a few frames later, watching a rewarded video
+// to the end (the reward before the close) or not, as set. With the player closing them
+// (the desktop's overlay) a full-screen ad stays up until closeAdOnScreen(); a rewarded
+// video earns its reward only when it has run its full length in real time by then. Every
+// call that matters is recorded for tests.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +29,12 @@ class SimulatedAdSdk final : public AdSdk {
         AdRequest request;
         std::optional<bool> consent; // the mediation consent flag at the time, if ever set
         std::int64_t frame = 0;
+    };
+    /// The full-screen ad up now, waiting for the player to close it.
+    struct OnScreen {
+        AdKind kind = AdKind::Interstitial;
+        std::string unitId;
+        double shownAt = 0; // the world's real time when it was shown
     };
     /// One show() that put an ad on screen.
     struct ShowRecord {
@@ -67,6 +75,17 @@ class SimulatedAdSdk final : public AdSdk {
     bool userWatchesToEnd() const;
     /// Frames a shown full-screen ad stays up before the user closes it (at least 1).
     void setShowFrames(int frames);
+    /// Whether the player closes shown full-screen ads (scripts: "ads overlay"; the desktop)
+    /// instead of the simulated user; false by default.
+    void setPlayerCloses(bool on);
+    bool playerCloses() const;
+    /// Real seconds a rewarded video runs before closing it earns the reward (5 by default).
+    void setRewardSeconds(double seconds);
+    double rewardSeconds() const;
+    /// The player closes the full-screen ad on screen: its closed event follows at the next
+    /// frame, the reward first when it is a rewarded video that has run its full length.
+    /// False when no ad waits for the player.
+    bool closeAdOnScreen();
 
     // ---- what happened ----
     /// How many times initialize() has been called.
@@ -83,6 +102,11 @@ class SimulatedAdSdk final : public AdSdk {
     bool pauseOnBackground() const;
     /// Whether some banner that is not destroyed is loaded and shown.
     bool bannerShowing() const;
+    /// The full-screen ad waiting for the player to close it, if any.
+    std::optional<OnScreen> adOnScreen() const;
+    /// Real seconds left before the rewarded video on screen earns its reward; 0 when it has,
+    /// or when no rewarded video is up.
+    double rewardSecondsLeft() const;
     /// Events queued and not yet delivered.
     std::size_t pendingEvents() const;
     /// The user taps the showing banner: opening and leaving the application follow, then

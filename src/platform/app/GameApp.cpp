@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/AdPlatform.h"
+#include "platform/ads/SimulatedAdSdk.h"
 #include "platform/app/Application.h"
 #include "platform/app/HeadlessBackend.h"
 #include "platform/app/RunLoop.h"
@@ -79,6 +81,10 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
         return 1;
     }
 
+    // In a window the player closes ads themselves, on the overlay that draws them.
+    SimulatedAdSdk* ads = world.service<AdPlatform>().simulated();
+    if (windowed && ads) ads->setPlayerCloses(true);
+
     RunOptions options;
     options.scene = cl.scene.empty() ? startScene : cl.scene;
     options.screenshot = cl.screenshot;
@@ -105,6 +111,7 @@ int runGame(const CommandLine& cl, const std::string& startScene) {
         const PixelSize size = backend->windowSize();
         recorder->screen(size.width, size.height);
         recorder->preferences(world.prefs());
+        if (ads && ads->playerCloses()) recorder->command(scenario::CommandId::Ads, {"overlay"});
         options.recorder = recorder.get();
     }
 

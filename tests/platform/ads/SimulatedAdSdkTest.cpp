@@ -226,6 +226,71 @@ TEST_F(AdSdkTest, RewardedVideoWatchedToTheEndEarnsBeforeItCloses) {
     }
 }
 
+TEST_F(AdSdkTest, PlayerClosesTheAdOnScreenAndARewardedVideoPaysOnlyAfterItsLength) {
+    // 60 frames of 1/60 s are one real second; the video runs 1 s.
+    struct Case {
+        int framesUp;
+        std::vector<std::string> events; // after the close, delivered at the next frame
+    };
+    const std::vector<Case> cases = {
+        {30, {"closed"}},           // closed early: no reward
+        {60, {"earned", "closed"}}, // at its length: the reward, then the close
+        {90, {"earned", "closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesUp);
+        World fresh;
+        SimulatedAdSdk& sdk = *simulatedAdSdk();
+        sdk.setPlayerCloses(true);
+        sdk.setRewardSeconds(1);
+        std::vector<std::string> events;
+        auto ad = adSdk().createRewardedAd("r");
+        ad->earnedReward.attach([&](const AdReward&) { events.push_back("earned"); });
+        ad->closed.attach([&] { events.push_back("closed"); });
+        ad->load(request());
+        fresh.frame();
+        ad->show();
+        ASSERT_TRUE(sdk.adOnScreen().has_value());
+        EXPECT_EQ(sdk.adOnScreen()->kind, AdKind::Rewarded);
+        for (int i = 0; i < c.framesUp; ++i)
+            fresh.frame();
+        EXPECT_TRUE(events.empty()); // nothing closes it but the player
+        EXPECT_EQ(sdk.rewardSecondsLeft() > 0, c.framesUp < 60);
+        EXPECT_TRUE(sdk.closeAdOnScreen());
+        EXPECT_FALSE(sdk.adOnScreen().has_value());
+        EXPECT_TRUE(events.empty()); // never inside the call
+        fresh.frame();
+        EXPECT_EQ(events, c.events);
+        EXPECT_FALSE(sdk.closeAdOnScreen());
+    }
+}
+
+TEST_F(AdSdkTest, OneFullScreenAdAtATimeWhenThePlayerClosesThem) {
+    sim->setPlayerCloses(true);
+    auto first = adSdk().createInterstitial("a");
+    auto second = adSdk().createInterstitial("b");
+    auto video = adSdk().createRewardedAd("r");
+    first->closed.attach(note("first closed"));
+    video->failedToShow.attach(noteError("video"));
+    for (auto* ad : {first.get(), second.get()})
+        ad->load(request());
+    video->load(request());
+    frames(1);
+    first->show();
+    second->show(); // another is up: it stays loaded for later
+    video->show();
+    EXPECT_TRUE(second->isLoaded());
+    EXPECT_EQ(sim->adOnScreen()->unitId, "a");
+    EXPECT_EQ(sim->shows().size(), 1u);
+    frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"video@2:Another ad is showing"}));
+    sim->closeAdOnScreen();
+    frames(1);
+    second->show();
+    EXPECT_EQ(sim->adOnScreen()->unitId, "b");
+    EXPECT_EQ(journal.back(), "first closed@3");
+}
+
 TEST_F(AdSdkTest, RewardedVideoThatIsNotReadyFailsToShowLater) {
     auto ad = adSdk().createRewardedAd("r");
     ad->failedToShow.attach(noteError("failedToShow"));

@@ -75,7 +75,7 @@ const CommandSpec CommandTable::rows[] = {
     {C::SetField,           "set-field",            kTargetValue, 0, "TARGET VALUE",                &P::setField},
     {C::SetEnabled,         "set-enabled",          kTargetBool,  0, "TARGET true/false",           &P::setEnabled},
     {C::Network,            "network",              kOnOff,       0, "on/off",                      &P::network},
-    {C::Ads,                "ads",                  kAds,         0, "fill/nofill/reward/noreward", &P::ads},
+    {C::Ads,                "ads",                  kAds,         0, "fill/nofill/reward/noreward/overlay/nooverlay", &P::ads},
     {C::ExpectActive,       "expect-active",        kTargetBool,  0, "TARGET true/false",           &P::expectActive, false, true},
     {C::ExpectTag,          "expect-tag",           kTargetText,  0, "TARGET TAG",                  &P::expectTag, false, true},
     {C::ExpectLayer,        "expect-layer",         kTargetLayer, 0, "TARGET N",                    &P::expectLayer, false, true},

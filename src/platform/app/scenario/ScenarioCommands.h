@@ -83,7 +83,7 @@ enum class WordKind {
     Seconds,    // a finite number, zero or more
     Bool,       // true / false
     OnOff,      // on / off
-    AdsChoice,  // fill / nofill / reward / noreward
+    AdsChoice,  // fill / nofill / reward / noreward / overlay / nooverlay
     Key,        // a key name (see keyNames())
     AxisName,   // a joystick axis name
     OpName,     // a registered operation name

@@ -121,6 +121,7 @@ bool ScenarioPlayer::ads(const ScriptLine& line) {
     const std::string& w = line.words[0];
     if (w == "fill" || w == "nofill") sdk->setFill(w == "fill");
     if (w == "reward" || w == "noreward") sdk->setUserWatchesToEnd(w == "reward");
+    if (w == "overlay" || w == "nooverlay") sdk->setPlayerCloses(w == "overlay");
     return true;
 }
 

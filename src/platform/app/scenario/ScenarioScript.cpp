@@ -144,8 +144,10 @@ class LineChecker {
             if (w != "on" && w != "off") return fail("\"" + w + "\" is not on or off");
             return true;
         case WordKind::AdsChoice:
-            if (w != "fill" && w != "nofill" && w != "reward" && w != "noreward") {
-                return fail("\"" + w + "\" is not fill, nofill, reward or noreward");
+            if (w != "fill" && w != "nofill" && w != "reward" && w != "noreward" &&
+                w != "overlay" && w != "nooverlay") {
+                return fail("\"" + w +
+                            "\" is not fill, nofill, reward, noreward, overlay or nooverlay");
             }
             return true;
         case WordKind::Key:
