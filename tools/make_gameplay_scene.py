@@ -296,7 +296,7 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     path = os.path.join(root, "content", "GamePlay.scene.json")
     with open(path, "w") as f:
-        json.dump(scene(registry), f, indent=1)
+        json.dump(scene(registry), f, separators=(",", ":"))
         f.write("\n")
     print(f"wrote {os.path.relpath(path, root)}")
     plan = os.path.join(root, "content", "LEVELS.md")
