@@ -55,9 +55,10 @@ bool objectRef(const Json& j, LoadContext& ctx, const std::string& path, SceneOb
 bool record(void* self, const RecordInfo& info, const Json& j, LoadContext& ctx,
             const std::string& path) {
     if (!j.is_object()) return ctx.fail(path, "expected an object of fields");
+    std::string fieldPath; // one buffer for every field's path
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = info.findField(it.key());
-        std::string fieldPath = path + "." + it.key();
+        fieldPath.assign(path).append(".").append(it.key());
         if (!f) return ctx.fail(fieldPath, "unknown field \"" + it.key() + "\" of " + info.name);
         if (!f->type->load(f->address(self), it.value(), ctx, fieldPath)) return false;
     }

@@ -26,7 +26,11 @@ class SceneObject : public Live {
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer & 31; }
+    void setLayer(int layer) {
+        if ((layer & 31) == layer_) return;
+        layer_ = layer & 31;
+        transform_.tellWatcher();
+    }
 
     /// Own active flag.
     bool activeSelf() const { return activeSelf_; }

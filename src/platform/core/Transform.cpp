@@ -12,6 +12,7 @@ void Transform::markDirty() {
     if (dirty_) return; // descendants are dirty already
     dirty_ = true;
     ++changes_;
+    tellWatcher();
     for (Transform* c : children_)
         c->markDirty();
 }

@@ -7,6 +7,16 @@
 namespace bf {
 
 class SceneObject;
+class Transform;
+
+/// Told when a watched transform's world pose may have changed (its own change or an
+/// ancestor's) or its object's layer changed. Told once per change after the world pose was
+/// last read, so a watcher that reads it when told hears of every change.
+class TransformWatcher {
+  public:
+    virtual ~TransformWatcher() = default;
+    virtual void transformChanged(Transform& t) = 0;
+};
 
 /// Local pose (position, rotation, scale) of a scene object under its parent, with world
 /// accessors. The world matrix is cached and invalidated down the hierarchy on change.
@@ -65,6 +75,9 @@ class Transform {
     /// Grows each time the world pose may have changed (own or an ancestor's change); a
     /// cache of something derived from the pose is current while this count is unchanged.
     std::uint32_t changeCount() const { return changes_; }
+    /// The one watcher told of this transform's changes, or null.
+    TransformWatcher* watcher() const { return watcher_; }
+    void setWatcher(TransformWatcher* w) { watcher_ = w; }
 
   private:
     friend class SceneObject;
@@ -72,6 +85,9 @@ class Transform {
     friend class SceneLoader;
     friend class ObjectBuilder;
     void markDirty();
+    void tellWatcher() {
+        if (watcher_) watcher_->transformChanged(*this);
+    }
     /// Moves this transform under `parent` (or makes it a root) in both child lists, and
     /// nothing more: poses, activity and hooks are the caller's. The one place the links
     /// change.
@@ -86,6 +102,7 @@ class Transform {
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     std::uint32_t changes_ = 0;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 } // namespace bf

@@ -59,6 +59,9 @@ class Collider : public Component {
     std::uint32_t slot_ = 0; // index in the physics world's collider list
     ShapeInputs lastInputs_;
     std::uint32_t lastPoseChanges_ = 0xffffffffu; // transform's changeCount() at the last sync
+    // The flags as the kernel has them, so the per-step check stays inside the collider.
+    bool syncedTrigger_ = false;
+    std::uint32_t syncedLayer_ = 0;
 };
 
 } // namespace bf

@@ -19,15 +19,35 @@ PhysicsWorld& physics() {
 
 // ---- registration ----
 
+void PhysicsWorld::ObjectEntry::transformChanged(Transform&) {
+    if (queued) return;
+    queued = true;
+    physics->moved_.push_back(this);
+}
+
 PhysicsWorld::ObjectEntry& PhysicsWorld::entry(SceneObject& obj) {
     ObjectEntry& e = objects_[&obj];
-    if (e.id == 0) e.id = nextObjectId_++;
+    if (e.id == 0) {
+        e.id = nextObjectId_++;
+        e.physics = this;
+    }
+    if (!e.watching) {
+        e.watching = true;
+        e.object = &obj;
+        obj.transform().setWatcher(&e);
+        obj.transform().localToWorld(); // it is told of changes after a read
+    }
     return e;
 }
 
 void PhysicsWorld::releaseEntry(SceneObject& obj) {
     auto it = objects_.find(&obj);
-    if (it != objects_.end() && it->second.reporters == 0 && it->second.colliders.empty())
+    if (it == objects_.end() || it->second.reporters != 0 || !it->second.colliders.empty()) return;
+    if (obj.transform().watcher() == &it->second) obj.transform().setWatcher(nullptr);
+    // One still in the moved list goes when the list is next read.
+    if (it->second.queued)
+        it->second.watching = false;
+    else
         objects_.erase(it);
 }
 
@@ -51,7 +71,10 @@ void PhysicsWorld::addCollider(Collider& c) {
     d.reports = e.reporters > 0;
     d.user = &c;
     c.proxy_ = kernel_.add(d);
+    c.syncedTrigger_ = d.trigger;
+    c.syncedLayer_ = d.layer;
     c.lastInputs_ = c.currentInputs();
+    c.lastPoseChanges_ = c.transform().changeCount();
     c.slot_ = static_cast<std::uint32_t>(colliders_.size());
     colliders_.push_back(&c);
     if (isController) refreshFlags(e);
@@ -92,9 +115,11 @@ void PhysicsWorld::removeBody(PhysicsBody& b) {
 }
 
 void PhysicsWorld::refreshFlags(const ObjectEntry& e) {
-    for (Collider* c : e.colliders)
-        kernel_.setFlags(c->proxy_, c->isTrigger, e.reporters > 0,
-                         static_cast<std::uint32_t>(c->object().layer()));
+    for (Collider* c : e.colliders) {
+        c->syncedTrigger_ = c->isTrigger;
+        c->syncedLayer_ = static_cast<std::uint32_t>(c->object().layer());
+        kernel_.setFlags(c->proxy_, c->syncedTrigger_, e.reporters > 0, c->syncedLayer_);
+    }
 }
 
 void PhysicsWorld::ignoreContacts(Collider& a, Collider& b, bool ignore) {
@@ -110,10 +135,12 @@ bool PhysicsWorld::isIgnoringContacts(const Collider& a, const Collider& b) cons
 // ---- keeping shapes current ----
 
 void PhysicsWorld::syncCollider(Collider& c) {
-    const phys::ProxyDesc& d = kernel_.desc(c.proxy_);
     auto layer = static_cast<std::uint32_t>(c.object().layer());
-    if (d.trigger != c.isTrigger || d.layer != layer)
-        kernel_.setFlags(c.proxy_, c.isTrigger, d.reports, layer);
+    if (c.syncedTrigger_ != c.isTrigger || c.syncedLayer_ != layer) {
+        c.syncedTrigger_ = c.isTrigger;
+        c.syncedLayer_ = layer;
+        kernel_.setFlags(c.proxy_, c.isTrigger, kernel_.desc(c.proxy_).reports, layer);
+    }
     // Reading the world matrix of every collider each step is most of the cost of a large
     // still scene; the pose change count says when it cannot have moved.
     const std::uint32_t poseChanges = c.transform().changeCount();
@@ -128,8 +155,23 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::syncColliders() {
-    for (Collider* c : colliders_)
-        syncCollider(*c);
+    // Syncing reads transforms and never changes one, so the list does not grow meanwhile.
+    for (ObjectEntry* e : moved_) {
+        e->queued = false;
+        if (!e->watching) {
+            objects_.erase(e->object);
+            continue;
+        }
+        for (Collider* c : e->colliders)
+            syncCollider(*c);
+    }
+    moved_.clear();
+    // Fields set by scripts tell no one: compare them, touching nothing outside the collider.
+    for (Collider* c : colliders_) {
+        if (c->isTrigger != c->syncedTrigger_ || c->center != c->lastInputs_.center ||
+            c->shapeParams() != c->lastInputs_.params)
+            syncCollider(*c);
+    }
     syncedFrame_ = Time::frameCount();
 }
 

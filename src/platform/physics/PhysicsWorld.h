@@ -14,6 +14,10 @@
 //
 // Queries (ray casts, capsule moves) see colliders as of the last physics step, refreshed
 // at most once per frame outside the steps.
+//
+// Keeping shapes current costs what changed: objects are told to the physics by their
+// transforms when they move or change layer; of the others only each collider's own fields
+// (size, centre, trigger flag) are compared with those last seen.
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -21,6 +25,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Service.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/CollisionWorld.h"
 
 namespace bf {
@@ -78,10 +83,17 @@ class PhysicsWorld : public Service {
     void physicsStep() override;
 
   private:
-    struct ObjectEntry {
+    // What the physics keeps of an object with colliders or a body. It watches the object's
+    // transform, so a step looks only at objects that moved.
+    struct ObjectEntry final : TransformWatcher {
+        PhysicsWorld* physics = nullptr;
+        SceneObject* object = nullptr; // the key; not to be touched once released
         std::uint32_t id = 0;
-        int reporters = 0; // enabled bodies and capsule controllers
+        int reporters = 0;     // enabled bodies and capsule controllers
+        bool queued = false;   // in moved_
+        bool watching = false; // false once released while still queued
         std::vector<Collider*> colliders;
+        void transformChanged(Transform&) override;
     };
 
     ObjectEntry& entry(SceneObject& obj);
@@ -97,6 +109,7 @@ class PhysicsWorld : public Service {
     phys::CollisionWorld kernel_;
     std::unordered_map<const SceneObject*, ObjectEntry> objects_;
     std::vector<Collider*> colliders_; // registered, in registration order (swap-removed)
+    std::vector<ObjectEntry*> moved_;  // objects whose transforms changed since the last sync
     std::vector<PhysicsBody*> bodies_;
     std::vector<phys::ContactEvent> leaves_, enters_;
     std::uint32_t nextKey_ = 1;

@@ -60,72 +60,84 @@ class ObjectBuilder {
             ctx_.fail(path, "expected an object");
             return nullptr;
         }
-        static const char* const kKeys[] = {"name",   "id",         "tag",      "layer",
-                                            "active", "keep",       "position", "rotation",
-                                            "scale",  "components", "children"};
+        // One walk over the keys finds them all; they are then read in a fixed order, so the
+        // first fault reported does not depend on the order of the keys.
+        enum Key {
+            kName,
+            kId,
+            kTag,
+            kLayer,
+            kActive,
+            kKeep,
+            kPosition,
+            kRotation,
+            kScale,
+            kComponents,
+            kChildren,
+            kKeyCount
+        };
+        static constexpr std::string_view kKeys[kKeyCount] = {
+            "name",     "id",       "tag",   "layer",      "active",  "keep",
+            "position", "rotation", "scale", "components", "children"};
+        const Json* v[kKeyCount] = {};
         for (auto it = j.begin(); it != j.end(); ++it) {
-            bool known = false;
-            for (const char* k : kKeys)
-                known = known || it.key() == k;
-            if (!known) {
-                ctx_.fail(path + "." + it.key(), "unknown key \"" + it.key() + "\"");
+            const std::string& key = it.key();
+            int k = 0;
+            while (k < kKeyCount && key != kKeys[k])
+                ++k;
+            if (k == kKeyCount) {
+                ctx_.fail(path + "." + key, "unknown key \"" + key + "\"");
                 return nullptr;
             }
+            v[k] = &it.value();
         }
-        std::string name = "Object";
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) return failNull(path + ".name", "expected a text");
-            name = j["name"].get<std::string>();
-        }
-        auto owned = world_.makeStagedObject(name);
+        if (v[kName] && !v[kName]->is_string()) return failNull(path + ".name", "expected a text");
+        auto owned = world_.makeStagedObject(v[kName] ? v[kName]->get_ref<const std::string&>()
+                                                      : std::string("Object"));
         SceneObject* obj = owned.get();
         out_.objects.push_back(std::move(owned));
         if (parent) obj->transform_.link(&parent->transform_);
-        if (j.contains("id")) {
-            if (!j["id"].is_string() || j["id"].get<std::string>().empty())
+        if (const Json* id = v[kId]) {
+            if (!id->is_string() || id->get_ref<const std::string&>().empty())
                 return failNull(path + ".id", "expected a non-empty text");
-            std::string id = j["id"].get<std::string>();
-            if (!ctx_.ids.emplace(id, obj).second)
-                return failNull(path + ".id", "duplicate id \"" + id + "\"");
+            const std::string& text = id->get_ref<const std::string&>();
+            if (!ctx_.ids.emplace(text, obj).second)
+                return failNull(path + ".id", "duplicate id \"" + text + "\"");
         }
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return failNull(path + ".tag", "expected a text");
-            obj->tag_ = j["tag"].get<std::string>();
+        if (const Json* tag = v[kTag]) {
+            if (!tag->is_string()) return failNull(path + ".tag", "expected a text");
+            obj->tag_ = tag->get_ref<const std::string&>();
         }
-        if (j.contains("layer")) {
-            const Json& l = j["layer"];
+        if (const Json* l = v[kLayer]) {
             long long layer = 0;
-            if (!l.is_number_integer() || !json::wholeNumber(l, 0, 31, layer))
+            if (!l->is_number_integer() || !json::wholeNumber(*l, 0, 31, layer))
                 return failNull(path + ".layer", "expected an integer 0..31");
             obj->layer_ = static_cast<int>(layer);
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean())
-                return failNull(path + ".active", "expected true or false");
-            obj->activeSelf_ = j["active"].get<bool>();
+        if (const Json* a = v[kActive]) {
+            if (!a->is_boolean()) return failNull(path + ".active", "expected true or false");
+            obj->activeSelf_ = a->get<bool>();
         }
-        if (j.contains("keep")) {
-            if (!j["keep"].is_boolean()) return failNull(path + ".keep", "expected true or false");
-            obj->keep_ = j["keep"].get<bool>();
+        if (const Json* k = v[kKeep]) {
+            if (!k->is_boolean()) return failNull(path + ".keep", "expected true or false");
+            obj->keep_ = k->get<bool>();
         }
         Vec3 p{0}, r{0}, s{1};
-        if (j.contains("position") && !vec3Of(j["position"], ctx_, path + ".position", p))
-            return nullptr;
-        if (j.contains("rotation") && !vec3Of(j["rotation"], ctx_, path + ".rotation", r))
-            return nullptr;
-        if (j.contains("scale") && !vec3Of(j["scale"], ctx_, path + ".scale", s)) return nullptr;
+        if (v[kPosition] && !vec3Of(*v[kPosition], ctx_, path + ".position", p)) return nullptr;
+        if (v[kRotation] && !vec3Of(*v[kRotation], ctx_, path + ".rotation", r)) return nullptr;
+        if (v[kScale] && !vec3Of(*v[kScale], ctx_, path + ".scale", s)) return nullptr;
         obj->transform_.localPosition_ = p;
         obj->transform_.localRotation_ = eulerToQuat(r);
         obj->transform_.localScale_ = s;
-        if (j.contains("components") &&
-            !buildComponents(*obj, j["components"], path + ".components"))
+        if (v[kComponents] && !buildComponents(*obj, *v[kComponents], path + ".components"))
             return nullptr;
-        if (j.contains("children")) {
-            const Json& ch = j["children"];
-            if (!ch.is_array()) return failNull(path + ".children", "expected a list");
-            for (std::size_t i = 0; i < ch.size(); ++i) {
-                if (!build(ch[i], path + ".children[" + std::to_string(i) + "]", obj))
-                    return nullptr;
+        if (const Json* ch = v[kChildren]) {
+            if (!ch->is_array()) return failNull(path + ".children", "expected a list");
+            // One path buffer for all the children: most objects have none or a few.
+            std::string childPath;
+            for (std::size_t i = 0; i < ch->size(); ++i) {
+                childPath.assign(path).append(".children[").append(std::to_string(i)).append("]");
+                if (!build((*ch)[i], childPath, obj)) return nullptr;
             }
         }
         return obj;
@@ -143,28 +155,37 @@ class ObjectBuilder {
             const Json& c = list[i];
             std::string cp = path + "[" + std::to_string(i) + "]";
             if (!c.is_object()) return ctx_.fail(cp, "expected an object");
+            const Json *typeJ = nullptr, *enabled = nullptr, *fields = nullptr;
             for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-                    return ctx_.fail(cp + "." + it.key(), "unknown key \"" + it.key() + "\"");
+                const std::string& key = it.key();
+                if (key == "type")
+                    typeJ = &it.value();
+                else if (key == "enabled")
+                    enabled = &it.value();
+                else if (key == "fields")
+                    fields = &it.value();
+                else
+                    return ctx_.fail(cp + "." + key, "unknown key \"" + key + "\"");
             }
-            if (!c.contains("type") || !c["type"].is_string())
+            if (!typeJ || !typeJ->is_string())
                 return ctx_.fail(cp + ".type", "expected a component type name");
-            const std::string& typeName = c["type"].get_ref<const std::string&>();
+            const std::string& typeName = typeJ->get_ref<const std::string&>();
             const TypeInfo* type = TypeRegistry::get().find(typeName);
             if (!type)
                 return ctx_.fail(cp + ".type", "unknown component type \"" + typeName + "\"");
             Component* comp = type->create();
             comp->type_ = type;
             obj.attach(comp);
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean())
+            if (enabled) {
+                if (!enabled->is_boolean())
                     return ctx_.fail(cp + ".enabled", "expected true or false");
-                comp->enabled_ = c["enabled"].get<bool>();
+                comp->enabled_ = enabled->get<bool>();
             }
-            if (c.contains("fields")) {
-                if (!c["fields"].is_object())
+            if (fields) {
+                if (!fields->is_object())
                     return ctx_.fail(cp + ".fields", "expected an object of fields");
-                ctx_.pending.push_back(PendingFields{comp, &c["fields"], cp + ".fields"});
+                ctx_.pending.push_back(
+                    PendingFields{comp, fields, std::move(cp.append(".fields"))});
             }
         }
         return true;
