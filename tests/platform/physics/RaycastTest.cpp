@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "ContactJournal.h"
@@ -81,6 +83,53 @@ TEST_F(Raycast, SeesMovedAndSwitchedOffColliders) {
     EXPECT_EQ(first(), "Wall");
     ball->setActive(true);
     EXPECT_EQ(first(), "Ball");
+}
+
+// The physics looks only at objects whose transforms told it they changed, and at each
+// collider's own fields: every kind of change must still reach the next frame's queries.
+TEST_F(Raycast, SeesEveryKindOfChangeByTheNextFrame) {
+    physics().queriesHitTriggers = false;
+    SceneObject& carrier = world.createObject("Carrier");
+    SceneObject* ball = world.findObject("Ball");
+    auto& sphere = *ball->getComponent<SphereCollider>();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"layer set to the skipped one", [&] { ball->setLayer(2); }, "Wall"},
+        {"layer set back", [&] { ball->setLayer(0); }, "Ball"},
+        {"parented under a moved parent",
+         [&] {
+             carrier.transform().setPosition({5, 0, 0});
+             ball->transform().setParent(&carrier.transform(), false);
+         },
+         "Wall"},
+        {"parent moved back",
+         [&] {
+             carrier.transform().setPosition({0, 0, 0});
+         },
+         "Ball"},
+        {"centre moved aside",
+         [&] {
+             sphere.center = {4, 0, 0};
+         },
+         "Wall"},
+        {"grown to reach the ray", [&] { sphere.radius = 5.0f; }, "Ball"},
+        {"shrunk", [&] { sphere.radius = 0.5f; }, "Wall"},
+        {"centre back",
+         [&] {
+             sphere.center = {0, 0, 0};
+         },
+         "Ball"},
+        {"made a trigger", [&] { sphere.isTrigger = true; }, "Wall"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        world.frame();
+        EXPECT_EQ(first(), c.expected) << c.name;
+    }
 }
 
 TEST_F(Raycast, OriginInsideAColliderSeesBeyondIt) {
