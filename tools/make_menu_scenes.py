@@ -447,12 +447,27 @@ def store_world():
               "StoreCamera": "#storeCamera", "cameraOffset": [0, 1.5, 0], "ModelSpecs": models,
               "WatchVideoBtn": "#storeWatch", "VideoNotReady": "#videoNotReady",
               "Items": STORE_LINES, "Play": "#storePlay"}
-    return obj("StoreWorld", [comp("StoreManager", **fields)],
+    story = {f"Level_{i + 1}": text for i, text in enumerate(STORY)}
+    return obj("StoreWorld", [comp("StoreManager", **fields), comp("StoryOfGame", **story)],
                [cam, light, floor] + plinths + [bike_model(i) for i in range(STORE_LINES)],
                oid="storeWorld", active=False)
 
 
 STORE_NAMES = ["ROADSTER", "SPORT", "TOURING", "DIRT", "CHOPPER"]
+
+# StoryOfGame: the story of a line's ten levels, kept beside the store (Level_1 ... Level_10).
+STORY = [
+    "First day on the line: the foreman hands you the crane's controls.",
+    "The robotic arm needs a steady hand to seat the wheel hubs.",
+    "Parts arrive by trolley; push it through the gate before the shift bell.",
+    "The hall is busy: walk your worker safely across to the exit.",
+    "Two loads, one crane: the line waits for both.",
+    "The first bike comes together part by part, against the clock.",
+    "A sport bike, parts in a new order: read the frame before you drag.",
+    "The finished bike needs a rider: park it before the inspector arrives.",
+    "Rush order: cross the hall again, faster this time.",
+    "The last job of the line: crane, build and ride it out. The next line is yours.",
+]
 
 
 def store_panel():
