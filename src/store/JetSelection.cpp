@@ -107,7 +107,7 @@ void JetSelection::onFrame() {
 
 void JetSelection::Next() {
     BtnSoundControl();
-    logInfo("Next" + std::to_string(gateValue()));
+    logInfo("Next" + std::to_string(prefs().getInt("Level_Number")));
     if (arrayIndex < Items - 1) {
         ++arrayIndex;
         const bool isOwned = owned(arrayIndex);
