@@ -12,12 +12,11 @@
 #include "platform/ui/Button.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SavedProgress.h"
+#include "store/StoreCarousel.h"
 
 namespace bf {
 
 namespace {
-constexpr float kCameraDistance = 15;
-constexpr float kCameraSpeed = 5;
 constexpr int kGateLevel = 4;
 
 void setActive(const Ref<SceneObject>& o, bool on) {
@@ -72,10 +71,6 @@ int JetSelection::gateValue() {
     return std::max(prefs().getInt("Level_Number"), counter);
 }
 
-bool JetSelection::owned(int line) const {
-    return prefs().getInt("BuyItem_" + std::to_string(line)) == 1;
-}
-
 void JetSelection::hidePlay() {
     if (Play) Play->object().setActive(false);
 }
@@ -89,7 +84,7 @@ void JetSelection::onEnable() {
     Time::setTimeScale(1);
     prefs().setInt("BuyItem_0", 1);
     hidePlay();
-    if (owned(arrayIndex)) {
+    if (carousel::owned(arrayIndex)) {
         setActive(buyButton, false);
         setActive(selectButton, true);
     }
@@ -97,20 +92,15 @@ void JetSelection::onEnable() {
 }
 
 void JetSelection::onFrame() {
-    if (!StoreCamera || arrayIndex < 0 || arrayIndex >= static_cast<int>(ModelSpecs.size())) return;
-    Transform& cam = StoreCamera->object().transform();
-    const Vec3 target =
-        ModelSpecs[arrayIndex].itemPos - kCameraDistance * cam.forward() + cameraOffset;
-    const float t = std::min(Time::frameTime() * kCameraSpeed, 1.0f);
-    cam.setPosition(cam.position() + (target - cam.position()) * t);
+    if (arrayIndex >= 0 && arrayIndex < static_cast<int>(ModelSpecs.size()))
+        carousel::glideCamera(StoreCamera, ModelSpecs[arrayIndex].itemPos, cameraOffset);
 }
 
 void JetSelection::Next() {
     BtnSoundControl();
     logInfo("Next" + std::to_string(prefs().getInt("Level_Number")));
-    if (arrayIndex < Items - 1) {
-        ++arrayIndex;
-        const bool isOwned = owned(arrayIndex);
+    if (carousel::step(arrayIndex, +1, Items)) {
+        const bool isOwned = carousel::owned(arrayIndex);
         if (isOwned && SavedProgress().equipedItem() == arrayIndex) {
             setActive(selectButton, true);
         } else {
@@ -125,9 +115,8 @@ void JetSelection::Next() {
 
 void JetSelection::Previous() {
     BtnSoundControl();
-    if (arrayIndex > 0) {
-        --arrayIndex;
-        if (owned(arrayIndex)) {
+    if (carousel::step(arrayIndex, -1, Items)) {
+        if (carousel::owned(arrayIndex)) {
             setActive(buyButton, false);
             setActive(selectButton, true);
         } else {
@@ -148,7 +137,7 @@ void JetSelection::Buy() {
 
 void JetSelection::Yes() {
     BtnSoundControl();
-    prefs().setInt("BuyItem_" + std::to_string(arrayIndex), 1);
+    prefs().setInt(carousel::buyKey(arrayIndex), 1);
     setActive(buyButton, false);
     setActive(selectButton, true);
     setActive(selectedButton, false);
@@ -170,7 +159,7 @@ void JetSelection::OKButton() {
 
 void JetSelection::Select() {
     BtnSoundControl();
-    if (owned(arrayIndex)) SavedProgress().setEquipedItem(arrayIndex);
+    if (carousel::owned(arrayIndex)) SavedProgress().setEquipedItem(arrayIndex);
 }
 
 void JetSelection::BtnSoundControl() {

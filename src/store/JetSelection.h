@@ -61,7 +61,6 @@ class JetSelection : public Component {
     static int gateValue();
 
   private:
-    bool owned(int line) const;
     void setArrows();
     void hidePlay();
 };

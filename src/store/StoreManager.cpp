@@ -12,18 +12,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "progress/SavedProgress.h"
+#include "store/StoreCarousel.h"
 
 namespace bf {
 
 namespace {
 constexpr int kLines = 5;
-constexpr float kCameraDistance = 15;
-constexpr float kCameraSpeed = 5;
 constexpr float kRewardDelay = 0.1f;
-
-std::string buyKey(int line) {
-    return "BuyItem_" + std::to_string(line);
-}
+using carousel::buyKey;
 
 void setActive(const Ref<SceneObject>& o, bool on) {
     if (o) o->setActive(on);
@@ -84,10 +80,6 @@ const char* StoreManager::videoKey(int line) {
     }
 }
 
-bool StoreManager::owned(int line) const {
-    return prefs().getInt(buyKey(line)) == 1;
-}
-
 void StoreManager::onFirstFrame() {
     instance = this;
 }
@@ -103,7 +95,7 @@ void StoreManager::onEnable() {
     if (Play) Play->object().setActive(false);
     const bool inRange = arrayIndex >= 0 && arrayIndex < Items;
     if (inRange) setBuyPicture(arrayIndex);
-    if (owned(arrayIndex)) {
+    if (carousel::owned(arrayIndex)) {
         setActive(buyButton, false);
         setSelectable(true);
         if (SavedProgress().equipedItem() != arrayIndex) setActive(selectButton, true);
@@ -119,12 +111,8 @@ void StoreManager::onFrame() {
         if (v == 0) setActive(WatchVideoBtn, true);
         if (v == 1) setActive(WatchVideoBtn, false);
     }
-    if (!StoreCamera || arrayIndex < 0 || arrayIndex >= static_cast<int>(ModelSpecs.size())) return;
-    Transform& cam = StoreCamera->object().transform();
-    const Vec3 target =
-        ModelSpecs[arrayIndex].itemPos - kCameraDistance * cam.forward() + cameraOffset;
-    const float t = std::min(Time::frameTime() * kCameraSpeed, 1.0f);
-    cam.setPosition(cam.position() + (target - cam.position()) * t);
+    if (arrayIndex >= 0 && arrayIndex < static_cast<int>(ModelSpecs.size()))
+        carousel::glideCamera(StoreCamera, ModelSpecs[arrayIndex].itemPos, cameraOffset);
 }
 
 void StoreManager::setArrows() {
@@ -145,7 +133,7 @@ void StoreManager::setSelectable(bool on) {
 
 void StoreManager::showLine(int line) {
     setBuyPicture(line);
-    if (owned(line)) {
+    if (carousel::owned(line)) {
         setActive(buyButton, false);
         setSelectable(true);
         if (SavedProgress().equipedItem() != line && Play) Play->object().setActive(false);
@@ -158,19 +146,13 @@ void StoreManager::showLine(int line) {
 
 void StoreManager::Next() {
     BtnSoundControl();
-    if (arrayIndex < Items - 1) {
-        ++arrayIndex;
-        showLine(arrayIndex);
-    }
+    if (carousel::step(arrayIndex, +1, Items)) showLine(arrayIndex);
     setArrows();
 }
 
 void StoreManager::Previous() {
     BtnSoundControl();
-    if (arrayIndex > 0) {
-        --arrayIndex;
-        showLine(arrayIndex);
-    }
+    if (carousel::step(arrayIndex, -1, Items)) showLine(arrayIndex);
     setArrows();
 }
 
@@ -196,7 +178,7 @@ void StoreManager::OKButton() {
 
 void StoreManager::Select() {
     BtnSoundControl();
-    if (owned(arrayIndex)) {
+    if (carousel::owned(arrayIndex)) {
         SavedProgress().setEquipedItem(arrayIndex);
         if (Play) Play->object().setActive(true);
     }

@@ -83,7 +83,6 @@ class StoreManager : public Component {
     static const char* videoKey(int line);
 
   private:
-    bool owned(int line) const;
     void showLine(int line);
     void setArrows();
     void setBuyPicture(int line);

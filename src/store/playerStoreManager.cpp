@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "store/StoreCarousel.h"
 
 namespace bf {
 
@@ -21,9 +22,7 @@ template <class T> const T* at(const std::vector<T>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? &v[i] : nullptr;
 }
 
-std::string buyKey(int item) {
-    return "BuyItem_" + std::to_string(item);
-}
+using carousel::buyKey;
 } // namespace
 
 void playerStoreManager::describe(Describe<playerStoreManager>& d) {
@@ -64,10 +63,6 @@ int playerStoreManager::parsePrice(const std::string& text) {
     return value;
 }
 
-bool playerStoreManager::owned(int item) const {
-    return prefs().getInt(buyKey(item)) == 1;
-}
-
 void playerStoreManager::setBars(int item) {
     if (const float* v = at(FirstValues, item); v && FirstProperty) FirstProperty->setValue(*v);
     if (const float* v = at(SecondValues, item); v && SecondProperty) SecondProperty->setValue(*v);
@@ -104,7 +99,7 @@ void playerStoreManager::onFirstFrame() {
         if (const auto* m = at(ModelSwipe, i)) setActive(*m, shown);
     }
     setBars(arrayIndex);
-    if (owned(arrayIndex)) {
+    if (carousel::owned(arrayIndex)) {
         setActive(buy_button, false);
         showEquipState(arrayIndex);
     } else {
@@ -128,7 +123,7 @@ void playerStoreManager::showItem(int k) {
         }
         setActive(itemSwipe[i], true);
         if (model) setActive(*model, true);
-        const bool isOwned = owned(i);
+        const bool isOwned = carousel::owned(i);
         if (price && *price) (*price)->setEnabled(!isOwned);
         if (badge) setActive(*badge, !isOwned);
         if (isOwned) {
@@ -146,10 +141,10 @@ void playerStoreManager::showItem(int k) {
 void playerStoreManager::BtnController(const std::string& name) {
     if (name == "Next") {
         BtnSoundControl();
-        if (arrayIndex < itemCount() - 1) showItem(arrayIndex + 1);
+        if (int k = arrayIndex; carousel::step(k, +1, itemCount())) showItem(k);
     } else if (name == "Previous") {
         BtnSoundControl();
-        if (arrayIndex > 0) showItem(arrayIndex - 1);
+        if (int k = arrayIndex; carousel::step(k, -1, itemCount())) showItem(k);
     } else if (name == "Buy") {
         BtnSoundControl();
         const bool priced = ItemPrice >= 0;
@@ -164,7 +159,7 @@ void playerStoreManager::BtnController(const std::string& name) {
     } else if (name == "Equipe") {
         BtnSoundControl();
         // Only an owned item can be equipped, or marked as equipped.
-        if (owned(arrayIndex)) {
+        if (carousel::owned(arrayIndex)) {
             prefs().setInt("EquipeItem", arrayIndex);
             prefs().setInt("CurrentItem", arrayIndex);
             setActive(buy_button, false);

@@ -61,7 +61,6 @@ class playerStoreManager : public Component {
 
   private:
     int itemCount() const { return static_cast<int>(itemSwipe.size()); }
-    bool owned(int item) const;
     void showItem(int k);
     void setBars(int item);
     void setArrows();
