@@ -29,7 +29,7 @@ void Joystick::deflectTowards(Vec2 p) {
     // The stick's reach scales like its rectangle; a non-uniform scale uses the smaller side.
     float reach = radius * std::min(std::abs(at->unitScale.x), std::abs(at->unitScale.y));
     if (!(reach > 0)) return;
-    Vec2 d = (p - at->rect.center()) / reach;
+    Vec2 d = (p - grabbedAt_) / reach;
     float len = glm::length(d);
     if (len > 1) d /= len;
     if (len < deadZone) d = {0, 0};
@@ -44,6 +44,7 @@ void Joystick::publish(Vec2 d) {
 void Joystick::pointerDown(Vec2 p) {
     // The finger takes over from any value a script held.
     Input::service().clearJoystickAxes();
+    grabbedAt_ = p;
     deflectTowards(p);
 }
 

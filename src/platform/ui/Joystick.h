@@ -7,11 +7,12 @@
 
 namespace bf {
 
-/// The on-screen stick. A press on its rectangle grabs the stick; dragging deflects it from
-/// the rectangle's centre, full deflection at `radius` canvas units, so the axes
-/// "Horizontal" (x) and "Vertical" (y) run −1..1 inside a circle. Letting go, or the stick
-/// being disabled or hidden, returns it to 0. The deflection is published to the input
-/// service, which game code reads through Input::joystickAxis.
+/// The on-screen stick. A press anywhere on its rectangle grabs the stick there: the press
+/// point is the stick's rest, so a thumb or a mouse that lands off the centre does not
+/// steer. Dragging deflects it from that point, full deflection at `radius` canvas units,
+/// so the axes "Horizontal" (x) and "Vertical" (y) run −1..1 inside a circle. Letting go,
+/// or the stick being disabled or hidden, returns it to 0. The deflection is published to
+/// the input service, which game code reads through Input::joystickAxis.
 class Joystick : public UiControl {
   public:
     static void describe(Describe<Joystick>& d);
@@ -40,6 +41,7 @@ class Joystick : public UiControl {
     void deflectTowards(Vec2 p);
     void publish(Vec2 d);
     Vec2 deflection_{0, 0};
+    Vec2 grabbedAt_{0, 0}; // screen point of the press that holds the stick
 };
 
 } // namespace bf

@@ -46,11 +46,35 @@ TEST(Joystick, DragDeflectsWithinItsRadius) {
     expectAxes(f.axes(), {0, 0}, "released");
 }
 
+// A press that lands off the centre is the stick's rest: a drag straight down from there
+// steers straight down, whatever the screen size makes of the stick's place on it.
+TEST(Joystick, APressOffTheCentreDoesNotSteer) {
+    struct Case {
+        Vec2 screen, press;
+    } cases[] = {
+        {{1920, 1080}, {300, 300}}, // the centre
+        {{1920, 1080}, {420, 180}}, // a corner of the area
+        {{1280, 720}, {280, 280}},  // a point written for the larger screen, off the centre here
+        {{2340, 1080}, {200, 390}},
+    };
+    for (const Case& c : cases) {
+        StickFixture f;
+        Screen::setSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        f.world.frame();
+        pointerDown(f.world, c.press);
+        expectAxes(f.axes(), {0, 0}, "pressed");
+        pointerMove(f.world, c.press - Vec2(0, 140));
+        expectAxes(f.axes(), {0, -1}, "dragged down");
+        pointerUp(f.world, c.press - Vec2(0, 140));
+    }
+}
+
 TEST(Joystick, RadiusScalesWithTheCanvas) {
     StickFixture f;
     Screen::setSize(960, 540); // half a pixel per unit: centre (150, 150), reach 50 pixels
     f.world.frame();
-    pointerDown(f.world, {175, 150});
+    pointerDown(f.world, {150, 150});
+    pointerMove(f.world, {175, 150});
     expectAxes(f.axes(), {0.5f, 0}, "half reach");
     pointerUp(f.world, {175, 150});
 }
@@ -59,7 +83,8 @@ TEST(Joystick, DeadZoneReadsZero) {
     StickFixture f;
     f.stick.deadZone = 0.2f;
     f.world.frame();
-    pointerDown(f.world, {310, 310});
+    pointerDown(f.world, {300, 300});
+    pointerMove(f.world, {310, 310});
     expectAxes(f.axes(), {0, 0}, "inside the dead zone");
     pointerMove(f.world, {330, 300});
     expectAxes(f.axes(), {0.3f, 0}, "outside it");
@@ -77,15 +102,18 @@ TEST(Joystick, ScriptValueHoldsUntilChangedOrTheStickIsPressed) {
     f.world.frame();
     expectAxes(f.axes(), {0, -0.5f}, "changed");
     pointerDown(f.world, {350, 300});
-    expectAxes(f.axes(), {0.5f, 0}, "the finger takes over");
-    pointerUp(f.world, {350, 300});
+    expectAxes(f.axes(), {0, 0}, "the finger takes over");
+    pointerMove(f.world, {400, 300});
+    expectAxes(f.axes(), {0.5f, 0}, "and steers");
+    pointerUp(f.world, {400, 300});
     expectAxes(f.axes(), {0, 0}, "released");
 }
 
 TEST(Joystick, HidingTheStickWhileHeldReturnsItToZero) {
     StickFixture f;
     f.world.frame();
-    pointerDown(f.world, {400, 300});
+    pointerDown(f.world, {300, 300});
+    pointerMove(f.world, {400, 300});
     expectAxes(f.axes(), {1, 0}, "full right");
     f.stick.object().setActive(false);
     expectAxes(f.axes(), {0, 0}, "hidden");
@@ -98,7 +126,8 @@ TEST(Joystick, NonInteractableStickStaysStill) {
     StickFixture f;
     f.stick.interactable = false;
     f.world.frame();
-    pointerDown(f.world, {400, 300});
+    pointerDown(f.world, {300, 300});
+    pointerMove(f.world, {400, 300});
     expectAxes(f.axes(), {0, 0}, "not interactable");
     pointerUp(f.world, {400, 300});
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,17 @@
 #include "platform/app/GameApp.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/app/desktop/DesktopBackend.h"
+#include "platform/app/scenario/ScenarioPlayer.h"
+#include "platform/app/scenario/ScenarioScript.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/core/World.h"
+#include "platform/input/InputService.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UiService.h"
 #include "support/TestDirs.h"
 
 #define STB_IMAGE_STATIC
@@ -157,6 +164,55 @@ TEST(DesktopBackend, ScenarioScreenshotLinesWriteInAWindowAndAreSkippedHeadless)
     const Png png = readPng(dir + "menu.png");
     EXPECT_EQ(png.width, 256);
     EXPECT_EQ(png.height, 144);
+}
+
+// The window's size is the screen the HUD lays out on, so the crane's stick lies elsewhere
+// than on the 1920x1080 screen scripts are written for. A press that lands off the stick's
+// centre there, as a mouse or a thumb does, must not steer the crane sideways.
+TEST(DesktopBackend, TheCraneStickSteersOnlyWhereItIsDraggedInAWindow) {
+    NEED_DISPLAY();
+    WindowOptions options;
+    options.size = {1280, 720};
+    options.sound = false;
+    std::string whyNot;
+    auto window = DesktopBackend::open(options, whyNot);
+    ASSERT_TRUE(window) << whyNot;
+    World world;
+    world.setPrefs(std::make_unique<MemoryPreferences>());
+    Screen::setSize(window->windowSize().width, window->windowSize().height);
+    world.service<RenderWorld>().setBackend(window->makeRenderer());
+    const std::string text = "prefs-int EquipedItem 0\nprefs-int Level_Number01 1\n"
+                             "scene GamePlay\nframes 2\nclick /Canvas/Objective_Dialouge/OK\n";
+    scenario::ScriptPlaces places;
+    places.contentDir = world.scenes().contentDir();
+    scenario::Script script;
+    scenario::ScriptError error;
+    ASSERT_TRUE(scenario::parseScript(text, "start.scenario", places, script, error))
+        << error.message;
+    std::ostringstream out, err;
+    scenario::ScenarioPlayer player(world, script, out, err);
+    player.setWindow(window.get());
+    ASSERT_EQ(player.run(), scenario::kAllHeld) << out.str() << err.str();
+
+    SceneObject* stick = world.findByPath("/Canvas/CielingCrane_hud/CraneJoystick");
+    ASSERT_TRUE(stick);
+    const auto rect = world.service<UiService>().screenRect(*stick);
+    ASSERT_TRUE(rect);
+    const Vec2 press = rect->center() + Vec2(rect->width() * 0.3f, rect->height() * 0.3f);
+    InputService& input = world.service<InputService>();
+    auto frame = [&] {
+        world.frame(1.0 / 60);
+        window->present();
+    };
+    input.injectPointer(PointerPhase::Down, press.x, press.y);
+    frame();
+    input.injectPointer(PointerPhase::Move, press.x, press.y - 140);
+    frame();
+    EXPECT_EQ(input.joystickAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.joystickAxis("Vertical"), -1.0f);
+    input.injectPointer(PointerPhase::Up, press.x, press.y - 140);
+    frame();
+    world.service<RenderWorld>().setBackend(nullptr);
 }
 
 } // namespace
