@@ -6,6 +6,7 @@
 #include "equipment/RoboticArmController.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -26,6 +27,42 @@ TEST(ClampAngleTest, WrapsOnceBeyondAFullTurnThenClamps) {
         EXPECT_FLOAT_EQ(ClampAngle(c.angle, c.min, c.max), c.expected)
             << c.angle << " in " << c.min << ".." << c.max;
     }
+}
+
+// Scene files and scripts name these fields; both cranes list the same ones, in order.
+TEST(CraneFields, BothCranesRegisterOneTableTheRbCraneAfterItsBody) {
+    const std::vector<std::string> shared = {"SlidingRail",
+                                             "Magent",
+                                             "ySpeed",
+                                             "ySpeedMAgnet",
+                                             "xMinLimit_SlidingRail",
+                                             "xMaxLimit_SlidingRail",
+                                             "xMinLimit_Magent",
+                                             "xMaxLimit_Magent",
+                                             "rotationSpeed",
+                                             "xOfMagent",
+                                             "yOfMagent",
+                                             "zOfMagent",
+                                             "xOfSlidingRail",
+                                             "yOfSlidingRail",
+                                             "zOfSlidingRail",
+                                             "XMotion",
+                                             "YMotion",
+                                             "DropPoint"};
+    auto names = [](const char* type) {
+        std::vector<std::string> out;
+        const TypeInfo* t = TypeRegistry::get().find(type);
+        EXPECT_TRUE(t) << type;
+        if (t) {
+            for (const FieldInfo& f : t->fields)
+                out.push_back(f.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names("CeilingCraneController"), shared);
+    std::vector<std::string> rb = {"RB"};
+    rb.insert(rb.end(), shared.begin(), shared.end());
+    EXPECT_EQ(names("CeilingCraneControllerRB"), rb);
 }
 
 class JointControl : public testing::Test {

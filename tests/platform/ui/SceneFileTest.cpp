@@ -48,7 +48,8 @@ TEST(UiSceneFile, ElementsLoadWithTheirFieldsAndBindings) {
     pointerUp(world, gas.point);
     EXPECT_FALSE(VirtualInput::buttonHeld("Throttle"));
 
-    pointerDown(world, {250 + 60, 250});
+    pointerDown(world, {250, 250});
+    pointerMove(world, {250 + 60, 250});
     EXPECT_FLOAT_EQ(Input::joystickAxis("Horizontal"), 0.5f);
     pointerUp(world, {250 + 60, 250});
 }
