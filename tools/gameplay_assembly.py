@@ -50,7 +50,7 @@ def view_rig(ctx, cameras):
     next; the hall's own camera comes last, so it is off while the level's are in use.
     Returns the rig and the button's canvas."""
     rig = ctx.id("views")
-    button = obj("ViewCanvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=-1)], [
+    button = obj("ViewCanvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit", sortOrder=-1)], [
         obj("View", [rect((0, 1), (140, -200), (220, 110)), image((0.2, 0.6, 0.9, 1)),
                      comp("Button", onClick=[call("changeCamera", target=f"#{rig}",
                                                   component="CameraIndexChange")])],

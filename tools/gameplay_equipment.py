@@ -301,7 +301,7 @@ def walk_controls(ctx):
                                                component="CheckInput")])],
                    [obj("Label", [rect(size=(150, 150)), label(name, 30)])], oid=c)
     jump = ctx.id("inputJump")
-    return obj("WalkControls", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=-1)], [
+    return obj("WalkControls", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit", sortOrder=-1)], [
         arrow("Left", "Horizontal", False, (110, 250)),
         arrow("Right", "Horizontal", True, (430, 250)),
         arrow("Up", "Vertical", True, (270, 410)),

@@ -175,7 +175,7 @@ def canvas():
                               comp("LoadingCustomTime")],
                   [obj("Text", [rect((0.5, 0.5), (0, 0), (800, 120)), label("Loading...", 64)])],
                   oid="loading", active=False)
-    return obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])],
+    return obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")],
                [hud(), crane_hud(), msk_hud(), trolly_hud(), parked, objective] + dialogs +
                [fading, loading])
 

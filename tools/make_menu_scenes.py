@@ -18,9 +18,10 @@ content/PlayerStore.scene.json and content/Demo.scene.json.
 The scenes that the game can start in directly carry copies of the run-long objects; a copy
 removes itself when the first one is alive.
 
-Layout: a 1920 x 1080 reference canvas scaled with the screen height, so everything that
-must stay on screen lies within 900 units of the centre horizontally (1280 x 720 shows
-1920 units, 2340 x 1080 shows 2340). Text is never below 36 units; buttons are at least
+Layout: a 1920 x 1080 reference canvas that fits the screen (scaled by the height on
+16:9 and wider screens, by the width in portrait), so everything that must stay on screen
+lies within the reference area (1280 x 720 shows 1920 units across, 2340 x 1080 shows
+2340, a portrait 390 x 844 phone 1920 across and 4155 up). Text is never below 36 units; buttons are at least
 120 units tall; dialogs sit in the centre over a dimmed screen.
 
 Run from the repository root:  python3 tools/make_menu_scenes.py
@@ -171,7 +172,7 @@ def sounds_manager():
                       + slider_row("MusicSlider", "MUSIC", "musicSlider", -70, "SetMusicLevel")
                       + [button("Ok", "OK", [call("#sounds", "SoundsManager", "SettingsPanelOk")],
                                 (0, -220))])
-    children.append(obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=10)],
+    children.append(obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit", sortOrder=10)],
                         [settings]))
     return obj("SoundsManager", [comp("SoundsManager", **fields)], children, oid="sounds",
                keep=True)
@@ -201,7 +202,7 @@ def ads_manager():
         label("Body", "Thanks for watching! On to the next job.", 40, (0, 30), (1000, 100)),
         button("Claim", "CLAIM", ads("Claim"), (0, -160), (420, 140), color=GREEN, font=60),
     ])
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], sortOrder=20)],
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit", sortOrder=20)],
                  [offer, reward])
     return obj("AdsManager", [comp("AdsManager", UnlockLevelPopup="#unlockLevelPopup",
                                    YourRewardIsHere="#yourRewardIsHere")], [canvas], oid="ads")
@@ -279,7 +280,7 @@ def loading_screen():
 def splash_scene():
     splash = obj("Splash", [comp("AudioSource", clip="ButtonClick", group=f"{MIXER}/Effects"),
                             comp("Splash", textComp="#typed", SceneTime=3.0, letterPause=0.1)])
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         obj("Backdrop", [rect(stretch=True), image(BACKDROP)]),
         label("Title", "BIKE FACTORY", 120, (0, 220), (1400, 160), color=YELLOW),
         label("Tagline", "Lift it. Build it. Ride it.", 44, (0, 110), (1200, 80),
@@ -544,7 +545,7 @@ def main_menu_scene():
                    "Store": ["#storePanel", "#storeWorld"],
                    "levelsSelection": ["#levelsPanel"]}
     consent = obj("Consent", [comp("Experience", panel="#consentPanel", Links=LINKS)], oid="consent")
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         main_panel(),
         store_panel(),
         levels_panel([menu("LevelsToStoreBack")]),
@@ -573,7 +574,7 @@ def level_selection_scene():
         button("Okay", "OKAY", [call("#policy", "ConcentAndPolicy", "PrivacyOkay")], (0, -180)),
     ])
     policy["id"] = "policy"
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         levels_panel([call("#toMenu", "SceneLink", "Open")]),
         exit_panel(),
         consent_panel("consentPanel", ("#policy", "ConcentAndPolicy"), "Accept", "Decline",
@@ -627,7 +628,7 @@ def model_selection_scene():
               (1000, 100)),
         button("OK", "OK", jet("OKButton"), (0, -150)),
     ])
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         label("Title", "MODELS", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
         label("Lines", " / ".join(STORE_NAMES), 36, (0, -180), (1500, 70), anchor=(0.5, 1)),
         hud, confirm, nec,
@@ -698,7 +699,7 @@ def player_store_scene():
         label("Body", "Save up a little more for this one.", 40, (0, 30), (1000, 100)),
         button("OK", "OK", [call("#playerStore", "playerStoreManager", "OKButton")], (0, -150)),
     ])
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         label("Title", "GARAGE", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
         label("CashLabel", "CASH", 40, (-260, -100), (200, 70), anchor=(1, 1)),
         label("Cash", "0", 56, (-120, -100), (220, 80), anchor=(1, 1), color=YELLOW,
@@ -786,7 +787,7 @@ def demo_scene():
     ]
     captions = [label(f"Key{i + 1}", c, 40, (int(x * 118), -160), (300, 70))
                 for i, (x, c) in enumerate(zip(xs, DEMO_CAPTIONS))]
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080])], [
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit")], [
         label("Title", "SOUND TEST", 80, (0, -90), (1400, 120), anchor=(0.5, 1), color=YELLOW),
         label("Hint", "Press the keys 1 to 6", 40, (0, -180), (1400, 70), anchor=(0.5, 1)),
         button("Back", "BACK", [call("#demoBack", "SceneLink", "Open")], (150, -100),

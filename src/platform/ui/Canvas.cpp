@@ -11,6 +11,7 @@ namespace bf {
 
 void Canvas::describe(Describe<Canvas>& d) {
     d.field("referenceResolution", &Canvas::referenceResolution)
+        .field("scaleMode", &Canvas::scaleMode)
         .field("match", &Canvas::match)
         .field("sortOrder", &Canvas::sortOrder);
 }
@@ -19,10 +20,11 @@ float Canvas::scaleFactor() const {
     Vec2 screen = Screen::size();
     // A bad reference size falls back to one pixel per unit rather than dividing by zero.
     if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1;
+    float byWidth = screen.x / referenceResolution.x;
+    float byHeight = screen.y / referenceResolution.y;
+    if (scaleMode == "fit") return std::min(byWidth, byHeight);
     float m = std::clamp(std::isfinite(match) ? match : 1.0f, 0.0f, 1.0f);
-    float byWidth = std::log(screen.x / referenceResolution.x);
-    float byHeight = std::log(screen.y / referenceResolution.y);
-    return std::exp(byWidth + (byHeight - byWidth) * m);
+    return std::exp(std::log(byWidth) + (std::log(byHeight) - std::log(byWidth)) * m);
 }
 
 ScreenRect Canvas::screenRect() const {
@@ -40,6 +42,10 @@ void Canvas::onEnable() {
     if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) {
         engineWarning("Canvas on " + object().path() +
                       ": referenceResolution must be positive; using one pixel per unit");
+    }
+    if (scaleMode != "match" && scaleMode != "fit") {
+        engineWarning("Canvas on " + object().path() + ": scaleMode \"" + scaleMode +
+                      "\" is neither \"match\" nor \"fit\"; using \"match\"");
     }
     ui().addCanvas(*this);
 }

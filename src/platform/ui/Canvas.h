@@ -1,9 +1,14 @@
 #pragma once
 // A screen canvas: the root of a UI tree. It covers the whole screen and turns canvas units
-// into pixels: the scale follows the screen's width, its height, or a blend of the two
-// (`match` 0 width, 1 height, in between a geometric blend), against the reference
-// resolution. Canvases draw in ascending `sortOrder`, ties in the order they were enabled;
-// later ones lie on top. A canvas inside another canvas is part of that one's tree.
+// into pixels against the reference resolution. With `scaleMode` "match" the scale follows
+// the screen's width, its height, or a blend of the two (`match` 0 width, 1 height, in
+// between a geometric blend); with "fit" it is the smaller of the two, so the whole
+// reference area lies on the screen in portrait and landscape alike, and anchors stretch the
+// layout over what is left. Canvases draw in ascending `sortOrder`, ties in the order they
+// were enabled; later ones lie on top. A canvas inside another canvas is part of that one's
+// tree.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -16,7 +21,8 @@ class Canvas : public Component {
     static void describe(Describe<Canvas>& d);
 
     Vec2 referenceResolution{1920, 1080};
-    float match = 1; // 0 scale with the width, 1 with the height
+    std::string scaleMode = "match"; // "match" (by `match`) or "fit" (the smaller factor)
+    float match = 1;                 // 0 scale with the width, 1 with the height
     int sortOrder = 0;
 
     /// Pixels per canvas unit at the current screen size.

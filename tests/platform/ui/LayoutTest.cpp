@@ -142,23 +142,67 @@ TEST(UiLayout, ScaleShrinksAboutThePivotAndCarriesToChildren) {
     EXPECT_FALSE(ui().screenRect(panel)->hasArea());
 }
 
-TEST(UiLayout, CanvasMatchesWidthHeightOrABlend) {
+TEST(UiLayout, CanvasMatchesWidthHeightOrABlendOrFitsBoth) {
     struct Case {
+        const char* mode;
         float match;
         int w, h;
         float scale;
     } cases[] = {
-        {1, 1920, 1080, 1},     {1, 1280, 720, 2.0f / 3},      {1, 2400, 1080, 1},
-        {0, 2400, 1080, 1.25f}, {0.5f, 2400, 1080, 1.118034f}, {0, 960, 1080, 0.5f},
-        {7, 2400, 1080, 1}, // out of range: treated as 1
+        {"match", 1, 1920, 1080, 1},
+        {"match", 1, 1280, 720, 2.0f / 3},
+        {"match", 1, 2400, 1080, 1},
+        {"match", 0, 2400, 1080, 1.25f},
+        {"match", 0.5f, 2400, 1080, 1.118034f},
+        {"match", 0, 960, 1080, 0.5f},
+        {"match", 7, 2400, 1080, 1}, // out of range: treated as 1
+        // Fit: the smaller factor, whatever `match` says; landscape 16:9 and wider as by height.
+        {"fit", 0, 1280, 720, 2.0f / 3},
+        {"fit", 0, 2340, 1080, 1},
+        {"fit", 1, 390, 844, 390.0f / 1920},
+        {"fit", 1, 844, 390, 390.0f / 1080},
+        {"fit", 1, 1440, 1080, 0.75f}, // 4:3
     };
     for (const Case& c : cases) {
         World world;
         Canvas& canvas = *makeCanvas(world).getComponent<Canvas>();
+        canvas.scaleMode = c.mode;
         canvas.match = c.match;
         Screen::setSize(c.w, c.h);
-        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.match << " " << c.w << "x" << c.h;
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f)
+            << c.mode << " " << c.match << " " << c.w << "x" << c.h;
     }
+}
+
+TEST(UiLayout, FitKeepsTheReferenceAreaOnAPortraitScreenWithCornersAnchored) {
+    World world;
+    Canvas& canvas = *makeCanvas(world).getComponent<Canvas>();
+    canvas.scaleMode = "fit";
+    Screen::setSize(390, 844);
+    SceneObject& root = canvas.object();
+    // A centred dialog as wide as the reference, and an element pinned 240 units from the
+    // bottom-left corner: both lie on the screen.
+    SceneObject& dialog = makeRect(world, root, "Dialog", {0, 0}, {1920, 800});
+    dialog.getComponent<UiRect>()->setAnchor({0.5f, 0.5f});
+    SceneObject& stick = makeRect(world, root, "Stick", {240, 240}, {360, 360});
+    stick.getComponent<UiRect>()->setAnchor({0, 0});
+    const float s = 390.0f / 1920;
+    expectRect(*ui().screenRect(dialog), {0, 422 - 400 * s}, {390, 422 + 400 * s}, "dialog");
+    expectRect(*ui().screenRect(stick), {60 * s, 60 * s}, {420 * s, 420 * s}, "stick");
+}
+
+TEST(UiLayout, UnknownScaleModeWarnsAndMatches) {
+    World world;
+    CaptureSink sink;
+    world.log().addSink(&sink);
+    SceneObject& obj = world.createObject("Canvas");
+    obj.setActive(false);
+    Canvas& canvas = obj.addComponent<Canvas>();
+    canvas.scaleMode = "stretch";
+    obj.setActive(true);
+    Screen::setSize(1920, 540);
+    EXPECT_NEAR(canvas.scaleFactor(), 0.5f, 1e-5f);
+    EXPECT_TRUE(sink.hasEngineProblems());
 }
 
 TEST(UiLayout, BadReferenceResolutionFallsBackToOnePixelPerUnit) {
