@@ -118,6 +118,9 @@ float WebPreferences::getFloat(std::string_view key, float fallback) const {
 bool WebPreferences::hasKey(std::string_view key) const {
     return cache_.hasKey(key);
 }
+PrefKind WebPreferences::kindOf(std::string_view key) const {
+    return cache_.kindOf(key);
+}
 bool WebPreferences::listKeys(std::vector<std::string>& out) const {
     return cache_.listKeys(out);
 }

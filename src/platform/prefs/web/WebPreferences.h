@@ -22,6 +22,7 @@ class WebPreferences final : public Preferences {
     float getFloat(std::string_view key, float fallback = 0.0f) const override;
     void setFloat(std::string_view key, float value) override;
     bool hasKey(std::string_view key) const override;
+    PrefKind kindOf(std::string_view key) const override;
     bool listKeys(std::vector<std::string>& out) const override;
     void deleteKey(std::string_view key) override;
     void retryPendingWrites() override;
