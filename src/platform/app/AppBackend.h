@@ -47,8 +47,9 @@ class AppEvents {
     /// The primary pointer (the mouse's left button, or the first finger) went down, moved or
     /// went up.
     virtual void pointer(PointerPhase phase, Vec2 point) = 0;
-    /// A finger touched, moved or lifted; the first finger down is the primary pointer until
-    /// it lifts, and other fingers are not seen by the game.
+    /// A finger (an id from 0, unique while it is down) touched, moved or lifted; the first
+    /// finger down while the pointer is up is the primary pointer until it lifts, the others
+    /// are extra touches (InputService).
     virtual void touch(int finger, PointerPhase phase, Vec2 point) = 0;
     /// The window lost the keyboard and pointer; everything held is let go.
     virtual void focusLost() = 0;

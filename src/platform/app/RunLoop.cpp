@@ -1,6 +1,7 @@
 #include "platform/app/RunLoop.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/app/Application.h"
@@ -25,8 +26,9 @@ constexpr double kLongestFrame = 0.1;
 } // namespace
 
 // Hands the back end's events to the world's input, and to the recorder when there is one.
-// Moves between two other events are merged into the last one: the input keeps only the
-// last position of a run of moves anyway, and the recording stays short. Whatever a
+// Moves between two other events are merged into the last one (for the pointer and for each
+// finger): the input keeps only the last position of a run of moves anyway, and the
+// recording stays short. Whatever a
 // recording cannot say is kept from the game too, so the recording replays what was played.
 class RunLoop::Router final : public AppEvents {
   public:
@@ -54,16 +56,21 @@ class RunLoop::Router final : public AppEvents {
         send(phase, point);
     }
 
+    // The input decides which finger is the primary pointer, so a replay of the recorded
+    // touches decides the same.
     void touch(int finger, PointerPhase phase, Vec2 point) override {
-        if (phase == PointerPhase::Down) {
-            if (finger_ != -1) return;
-            finger_ = finger;
-        } else if (finger != finger_) {
+        if (finger < 0) return;
+        if (phase == PointerPhase::Move) {
+            if (fingers_.contains(finger)) pendingTouchMoves_[finger] = point;
             return;
-        } else if (phase == PointerPhase::Up) {
-            finger_ = -1;
         }
-        pointer(phase, point);
+        flushMove();
+        if (phase == PointerPhase::Down) {
+            fingers_[finger] = point;
+        } else if (fingers_.erase(finger) == 0) {
+            return;
+        }
+        sendTouch(finger, phase, point);
     }
 
     // Every key and the pointer are let go one by one, as a player's hands would.
@@ -73,7 +80,9 @@ class RunLoop::Router final : public AppEvents {
         for (Key k : held)
             key(k, false);
         if (pointerHeld_) pointer(PointerPhase::Up, lastPoint_);
-        finger_ = -1;
+        const std::map<int, Vec2> fingers = fingers_;
+        for (const auto& [finger, point] : fingers)
+            touch(finger, PointerPhase::Up, point);
     }
 
     void resized(PixelSize size) override {
@@ -86,9 +95,16 @@ class RunLoop::Router final : public AppEvents {
 
     /// Sends a move held back; called before the frame runs.
     void flushMove() {
-        if (!pendingMove_) return;
-        pendingMove_ = false;
-        send(PointerPhase::Move, lastPoint_);
+        if (pendingMove_) {
+            pendingMove_ = false;
+            send(PointerPhase::Move, lastPoint_);
+        }
+        const std::map<int, Vec2> moves = std::move(pendingTouchMoves_);
+        pendingTouchMoves_.clear();
+        for (const auto& [finger, point] : moves) {
+            fingers_[finger] = point;
+            sendTouch(finger, PointerPhase::Move, point);
+        }
     }
 
     bool closed = false;
@@ -98,12 +114,17 @@ class RunLoop::Router final : public AppEvents {
         if (recorder_) recorder_->pointer(phase, point);
         input_.injectPointer(phase, point.x, point.y);
     }
+    void sendTouch(int finger, PointerPhase phase, Vec2 point) {
+        if (recorder_) recorder_->touch(finger, phase, point);
+        input_.injectTouch(finger, phase, point.x, point.y);
+    }
 
     InputService& input_;
     scenario::ScenarioWriter* recorder_;
     std::set<Key> held_;
     bool pointerHeld_ = false;
-    int finger_ = -1; // the finger that is the pointer, -1 when none
+    std::map<int, Vec2> fingers_; // fingers down, where they were last
+    std::map<int, Vec2> pendingTouchMoves_;
     bool pendingMove_ = false;
     Vec2 lastPoint_{0, 0};
 };

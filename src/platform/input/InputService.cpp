@@ -30,26 +30,46 @@ void InputService::injectKey(Key key, bool down) {
 }
 
 void InputService::injectPointer(PointerPhase phase, float x, float y) {
+    if (phase != PointerPhase::Move) primaryDown_ = phase == PointerPhase::Down;
+    queuePointer(phase, {x, y}, kPrimary);
+}
+
+void InputService::queuePointer(PointerPhase phase, Vec2 position, int finger) {
     Event e{Event::Kind::Pointer};
     e.phase = phase;
-    e.position = {x, y};
+    e.position = position;
+    e.finger = finger;
     queue_.push_back(e);
 }
 
 void InputService::injectTouch(int finger, PointerPhase phase, float x, float y) {
-    if (phase == PointerPhase::Down) {
-        if (touchFinger_ != -1) return; // a second finger does not move the pointer
-        touchFinger_ = finger;
-    } else if (finger != touchFinger_) {
+    if (finger < 0) return;
+    if (finger == touchFinger_) {
+        if (phase == PointerPhase::Down) phase = PointerPhase::Move; // down twice
+        if (phase == PointerPhase::Up) touchFinger_ = -1;
+        injectPointer(phase, x, y);
         return;
-    } else if (phase == PointerPhase::Up) {
-        touchFinger_ = -1;
     }
-    injectPointer(phase, x, y);
+    if (extraFingers_.contains(finger)) {
+        if (phase == PointerPhase::Down) phase = PointerPhase::Move;
+        if (phase == PointerPhase::Up) extraFingers_.erase(finger);
+        queuePointer(phase, {x, y}, finger);
+        return;
+    }
+    if (phase != PointerPhase::Down) return; // a finger that is not down
+    if (!primaryDown_) {
+        touchFinger_ = finger;
+        injectPointer(phase, x, y);
+        return;
+    }
+    extraFingers_.insert(finger);
+    queuePointer(phase, {x, y}, finger);
 }
 
 void InputService::injectReleaseAll() {
+    primaryDown_ = false;
     touchFinger_ = -1;
+    extraFingers_.clear();
     Event e{Event::Kind::ReleaseAll};
     queue_.push_back(e);
 }
@@ -61,6 +81,9 @@ void InputService::beginFrame() {
     for (KeyState& k : keys_)
         k.pressed = k.released = false;
     pointer_.pressed = pointer_.released = false;
+    std::erase_if(touches_, [](const Touch& t) { return !t.held; }); // lifted last frame
+    for (Touch& t : touches_)
+        t.pressed = t.released = false;
     while (!queue_.empty()) {
         Step step = apply(queue_.front());
         if (step == Step::Wait) break;
@@ -74,7 +97,7 @@ InputService::Step InputService::apply(const Event& e) {
     case Event::Kind::Key:
         return applyKey(e);
     case Event::Kind::Pointer:
-        return applyPointer(e);
+        return e.finger == kPrimary ? applyPointer(e) : applyTouch(e);
     case Event::Kind::ReleaseAll:
         return applyReleaseAll();
     }
@@ -127,10 +150,41 @@ InputService::Step InputService::applyPointer(const Event& e) {
     return Step::Applied;
 }
 
+// Like the primary pointer: a press or release is the last event of its frame.
+InputService::Step InputService::applyTouch(const Event& e) {
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.finger == e.finger; });
+    switch (e.phase) {
+    case PointerPhase::Move:
+        if (it != touches_.end() && it->held) it->position = e.position;
+        return Step::Applied;
+    case PointerPhase::Down:
+        if (it != touches_.end()) {
+            if (it->held) {
+                it->position = e.position;
+                return Step::Applied;
+            }
+            return Step::Wait; // lifted in this frame; down again in the next
+        }
+        touches_.push_back(Touch{e.finger, e.position, true, true, false});
+        return Step::AppliedLast;
+    case PointerPhase::Up:
+        if (it == touches_.end() || !it->held) return Step::Applied;
+        if (it->pressed) return Step::Wait;
+        it->position = e.position;
+        it->held = false;
+        it->released = true;
+        return Step::AppliedLast;
+    }
+    return Step::Applied;
+}
+
 InputService::Step InputService::applyReleaseAll() {
     bool freshPress = pointer_.pressed;
     for (const KeyState& k : keys_)
         freshPress = freshPress || k.pressed;
+    for (const Touch& t : touches_)
+        freshPress = freshPress || t.pressed;
     if (freshPress) return Step::Wait;
     for (KeyState& k : keys_) {
         if (k.held) {
@@ -141,6 +195,12 @@ InputService::Step InputService::applyReleaseAll() {
     if (pointer_.held) {
         pointer_.held = false;
         pointer_.released = true;
+    }
+    for (Touch& t : touches_) {
+        if (t.held) {
+            t.held = false;
+            t.released = true;
+        }
     }
     return Step::AppliedLast;
 }

@@ -5,12 +5,19 @@
 // frame and up in the next: events after such a reversal wait for the following frame, so
 // no press is ever lost and the order of events is kept. A pointer press or release is the
 // last event applied in its frame, so that frame sees the pointer where it went down or up.
+//
+// Touches: the first finger down while the primary pointer is up drives the primary pointer
+// until it lifts; every other finger is an extra touch with its own held / pressed /
+// released state, which the UI routes to its controls (a joystick under one thumb, a hold
+// button under the other). Game code that reads the pointer sees the primary one only.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Service.h"
@@ -35,9 +42,11 @@ class InputService : public Service {
     void injectKeyUp(Key key) { injectKey(key, false); }
     /// Queues a primary-pointer event at (x, y) screen pixels from the bottom-left corner.
     void injectPointer(PointerPhase phase, float x, float y);
-    /// Queues a touch; the first finger down drives the primary pointer until it lifts.
+    /// Queues a touch by a finger (an id from 0, unique while it is down): the
+    /// first finger down while the primary pointer is up drives it until it lifts; the
+    /// others are extra touches. A move or lift of a finger that is not down is ignored.
     void injectTouch(int finger, PointerPhase phase, float x, float y);
-    /// Queues the release of every held key and of the pointer (focus lost).
+    /// Queues the release of every held key, of the pointer and of every touch (focus lost).
     void injectReleaseAll();
     /// Events queued and not yet applied.
     std::size_t pendingEvents() const { return queue_.size(); }
@@ -54,6 +63,15 @@ class InputService : public Service {
     bool pointerHeld() const { return pointer_.held; }
     bool pointerPressed() const { return pointer_.pressed; }
     bool pointerReleased() const { return pointer_.released; }
+
+    /// A finger on the screen besides the one driving the primary pointer.
+    struct Touch {
+        int finger = 0;
+        Vec2 position{0, 0};
+        bool held = false, pressed = false, released = false;
+    };
+    /// The extra touches held in this frame or lifted in it, in the order they went down.
+    const std::vector<Touch>& extraTouches() const { return touches_; }
 
     /// Keyboard axis "Horizontal" (Left/A −1, Right/D +1) or "Vertical" (Down/S −1, Up/W +1):
     /// exactly −1, 0 or +1, no smoothing; opposite keys cancel. Unknown names read 0.
@@ -99,12 +117,14 @@ class InputService : public Service {
         Vec2 position{0, 0};
         bool held = false, pressed = false, released = false;
     };
+    static constexpr int kPrimary = -1; // fingers are numbered from 0
     struct Event {
         enum class Kind : std::uint8_t { Key, Pointer, ReleaseAll } kind;
         Key key = Key::None;
         PointerPhase phase = PointerPhase::Move;
         bool down = false;
         Vec2 position{0, 0};
+        int finger = kPrimary; // a Pointer event's extra touch, or the primary pointer
     };
     struct VirtualButton {
         bool held = false;
@@ -121,6 +141,8 @@ class InputService : public Service {
     Step apply(const Event& e);
     Step applyKey(const Event& e);
     Step applyPointer(const Event& e);
+    Step applyTouch(const Event& e);
+    void queuePointer(PointerPhase phase, Vec2 position, int finger);
     Step applyReleaseAll();
     void warnUnknown(std::string_view what, std::string_view name) const;
 
@@ -128,7 +150,12 @@ class InputService : public Service {
     std::int64_t sampledFrame_ = -1;
     std::array<KeyState, kKeyCount> keys_{};
     PointerState pointer_;
+    std::vector<Touch> touches_;
+    // As queued, ahead of what the frames have applied: who drives the primary pointer, and
+    // which fingers are extra touches.
+    bool primaryDown_ = false;
     int touchFinger_ = -1; // the finger driving the pointer, -1 when none
+    std::set<int> extraFingers_;
     std::map<std::string, VirtualButton, std::less<>> virtualButtons_;
     std::map<std::string, float, std::less<>> virtualAxes_;
     Vec2 joystickDrag_{0, 0};

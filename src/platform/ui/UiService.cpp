@@ -190,7 +190,7 @@ SceneObject* UiService::hitTest(Vec2 point) const {
 }
 
 SceneObject* UiService::pressedObject() const {
-    return pressed_.get();
+    return primary_.object.get();
 }
 
 bool UiService::pointerOverUi() const {
@@ -277,45 +277,79 @@ void UiService::beginFrame() {
     pressWentToWorld_ = false;
     InputService& in = Input::service();
     if (!in.pointerHeld() && !in.pointerReleased()) pressOnUi_ = false;
-    if (!pressed_) pressedControls_.clear();
+    if (!primary_.object) primary_.controls.clear();
     Vec2 p = in.pointerPosition();
     if (in.pointerPressed()) {
-        routePress(p);
+        pressOnUi_ = routePress(primary_, p);
+        pressWentToWorld_ = !pressOnUi_;
     } else if (in.pointerHeld()) {
-        std::vector<Ref<UiControl>> controls = pressedControls_;
-        for (const Ref<UiControl>& c : controls) {
-            if (c && c->isActiveAndEnabled()) c->dragPress(p);
+        routeDrag(primary_, p);
+    }
+    if (in.pointerReleased()) routeRelease(primary_, p);
+    routeExtraTouches();
+}
+
+void UiService::routeExtraTouches() {
+    const std::vector<InputService::Touch>& touches = Input::service().extraTouches();
+    // A finger the input no longer knows lets go where it was last (never stuck held).
+    for (auto it = touchPresses_.begin(); it != touchPresses_.end();) {
+        const int finger = it->first;
+        if (std::any_of(touches.begin(), touches.end(),
+                        [&](const InputService::Touch& t) { return t.finger == finger; })) {
+            ++it;
+            continue;
+        }
+        routeRelease(it->second, it->second.lastPoint);
+        it = touchPresses_.erase(it);
+    }
+    for (const InputService::Touch& t : touches) {
+        Press& press = touchPresses_[t.finger];
+        if (t.pressed) {
+            routePress(press, t.position);
+        } else if (t.held) {
+            routeDrag(press, t.position);
+        }
+        if (t.released) {
+            routeRelease(press, t.position);
+            touchPresses_.erase(t.finger);
         }
     }
-    if (in.pointerReleased()) routeRelease(p);
 }
 
-void UiService::routePress(Vec2 point) {
-    pressed_.reset();
-    pressedControls_.clear();
-    pressOnUi_ = false;
+bool UiService::routePress(Press& press, Vec2 point) {
+    if (press.object) routeRelease(press, press.lastPoint);
+    press = Press{};
+    press.lastPoint = point;
     SceneObject* top = topmostAt(point);
-    if (!top) {
-        pressWentToWorld_ = true;
-        return;
-    }
-    pressOnUi_ = true;
+    if (!top) return false;
     SceneObject* control = controlObjectFor(*top);
-    if (!control || !isInteractable(*control)) return; // absorbed
-    pressed_ = control;
-    for (UiControl* c : controlsOf(*control))
-        pressedControls_.emplace_back(c);
-    std::vector<Ref<UiControl>> controls = pressedControls_;
-    for (const Ref<UiControl>& c : controls) {
+    if (!control || !isInteractable(*control)) return true; // absorbed
+    std::vector<UiControl*> controls = controlsOf(*control);
+    // Held by another finger already: one press at a time.
+    if (std::any_of(controls.begin(), controls.end(), [](UiControl* c) { return c->isPressed(); }))
+        return true;
+    press.object = control;
+    for (UiControl* c : controls)
+        press.controls.emplace_back(c);
+    std::vector<Ref<UiControl>> held = press.controls;
+    for (const Ref<UiControl>& c : held) {
         if (c && c->isActiveAndEnabled()) c->beginPress(point);
     }
+    return true;
 }
 
-void UiService::routeRelease(Vec2 point) {
-    bool over = pressed_ && handlerAt(point) == pressed_.get();
-    std::vector<Ref<UiControl>> controls = std::move(pressedControls_);
-    pressedControls_.clear();
-    pressed_.reset();
+void UiService::routeDrag(Press& press, Vec2 point) {
+    press.lastPoint = point;
+    std::vector<Ref<UiControl>> controls = press.controls;
+    for (const Ref<UiControl>& c : controls) {
+        if (c && c->isActiveAndEnabled()) c->dragPress(point);
+    }
+}
+
+void UiService::routeRelease(Press& press, Vec2 point) {
+    bool over = press.object && handlerAt(point) == press.object.get();
+    std::vector<Ref<UiControl>> controls = std::move(press.controls);
+    press = Press{};
     for (const Ref<UiControl>& c : controls) {
         if (c) c->endPress(point, over);
     }

@@ -14,7 +14,13 @@
 // control is absorbed by the UI. A press that hits nothing goes to the world. A click fires
 // when the press is released over the same control object. Routing runs in phase 1, right
 // after input is sampled, so this frame's components see its effects.
+//
+// Several fingers: the primary pointer and every extra touch hold presses of their own, so a
+// joystick and a hold button can be held at once. A control takes one press at a time: a
+// second finger on a control already held is absorbed. An extra touch never reaches the
+// world; the queries below (pressOnUi, pressedObject...) are about the primary pointer.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,8 +119,18 @@ class UiService : public Service {
     static bool isInteractable(SceneObject& controlObject);
     static std::vector<UiControl*> controlsOf(SceneObject& obj);
     SceneObject* handlerAt(Vec2 point) const;
-    void routePress(Vec2 point);
-    void routeRelease(Vec2 point);
+
+    /// A press held by one pointer (the primary one or a finger) and the controls it reached.
+    struct Press {
+        Ref<SceneObject> object;
+        std::vector<Ref<UiControl>> controls;
+        Vec2 lastPoint{0, 0};
+    };
+    /// Begins a press at the point; false when it hit no UI target.
+    bool routePress(Press& press, Vec2 point);
+    static void routeDrag(Press& press, Vec2 point);
+    void routeRelease(Press& press, Vec2 point);
+    void routeExtraTouches();
 
     struct CanvasEntry {
         Ref<Canvas> canvas;
@@ -122,8 +138,8 @@ class UiService : public Service {
     };
     std::vector<CanvasEntry> canvases_;
     std::uint64_t nextSequence_ = 0;
-    Ref<SceneObject> pressed_;
-    std::vector<Ref<UiControl>> pressedControls_;
+    Press primary_;
+    std::map<int, Press> touchPresses_; // by finger
     bool pressOnUi_ = false;
     bool pressWentToWorld_ = false;
     std::int64_t routedFrame_ = -1;

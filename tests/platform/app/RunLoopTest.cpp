@@ -200,7 +200,7 @@ TEST(RunLoop, ARecordedSessionPlaysBackToTheSameWorld) {
     expectSameLines(describeWorld(world), live);
 }
 
-TEST(RunLoop, TheFirstFingerDownIsThePointerAndOthersAreNotSeen) {
+TEST(RunLoop, EveryFingerIsRecordedAndTheFirstOneDownIsThePointer) {
     World world;
     world.setPrefs(std::make_unique<MemoryPreferences>());
     std::ostringstream recording;
@@ -224,18 +224,22 @@ TEST(RunLoop, TheFirstFingerDownIsThePointerAndOthersAreNotSeen) {
     RunLoop loop(world, backend);
     RunOptions options;
     options.scene = "Splash";
-    options.frames = 6;
+    options.frames = 7; // the lifts take a frame each, then the new first finger presses
     options.recorder = &writer;
     ASSERT_EQ(loop.run(options).status, 0);
+    // Moves of each finger merge; the input, not the recording, decides the primary pointer.
     EXPECT_EQ(recording.str(), "scene Splash\n"
-                               "pointer-down 10 20\n"
+                               "touch-down 1 10 20\n"
+                               "touch-down 2 300 400\n"
                                "frames 1\n"
-                               "pointer-move 15 20\n"
+                               "touch-move 1 15 20\n"
+                               "touch-move 2 310 400\n"
                                "frames 1\n"
-                               "pointer-up 15 25\n"
+                               "touch-up 1 15 25\n"
+                               "touch-up 2 310 400\n"
                                "frames 1\n"
-                               "pointer-down 50 60\n" // a finger down once none is
-                               "frames 1\n");
+                               "touch-down 2 50 60\n" // a finger down once none is
+                               "frames 2\n");
     EXPECT_TRUE(world.service<InputService>().pointerHeld());
     EXPECT_EQ(world.service<InputService>().pointerPosition().x, 50.0f);
 }

@@ -151,20 +151,41 @@ TEST(InputService, PointerPressFrameSeesThePressPosition) {
     EXPECT_EQ(Input::pointerPosition(), Vec2(50, 60));
 }
 
-TEST(InputService, FirstFingerDrivesThePointer) {
+TEST(InputService, FirstFingerDrivesThePointerAndOthersAreExtraTouches) {
     World world;
     InputService& in = Input::service();
+    auto extra = [&]() -> const InputService::Touch* {
+        const auto& touches = in.extraTouches();
+        return touches.size() == 1 ? &touches[0] : nullptr;
+    };
     in.injectTouch(7, PointerPhase::Down, 100, 100);
     in.injectTouch(8, PointerPhase::Down, 900, 900);
     world.frame();
     EXPECT_TRUE(Input::pointerPressed());
     EXPECT_EQ(Input::pointerPosition(), Vec2(100, 100));
+    EXPECT_TRUE(in.extraTouches().empty()); // one press a frame: the second finger's is next
+    world.frame();
+    ASSERT_TRUE(extra());
+    EXPECT_EQ(extra()->finger, 8);
+    EXPECT_TRUE(extra()->pressed && extra()->held);
+    EXPECT_EQ(extra()->position, Vec2(900, 900));
+    EXPECT_TRUE(Input::pointerHeld() && !Input::pointerPressed());
     in.injectTouch(8, PointerPhase::Move, 800, 800);
-    in.injectTouch(8, PointerPhase::Up, 800, 800);
     in.injectTouch(7, PointerPhase::Move, 120, 110);
     world.frame();
-    EXPECT_TRUE(Input::pointerHeld());
     EXPECT_EQ(Input::pointerPosition(), Vec2(120, 110));
+    ASSERT_TRUE(extra());
+    EXPECT_TRUE(extra()->held && !extra()->pressed);
+    EXPECT_EQ(extra()->position, Vec2(800, 800));
+    in.injectTouch(8, PointerPhase::Up, 810, 800);
+    in.injectTouch(9, PointerPhase::Move, 5, 5); // not down: ignored
+    world.frame();
+    ASSERT_TRUE(extra());
+    EXPECT_TRUE(extra()->released && !extra()->held);
+    EXPECT_EQ(extra()->position, Vec2(810, 800));
+    EXPECT_TRUE(Input::pointerHeld());
+    world.frame();
+    EXPECT_TRUE(in.extraTouches().empty());
     in.injectTouch(7, PointerPhase::Up, 120, 110);
     in.injectTouch(8, PointerPhase::Down, 300, 300); // a new first finger
     world.frame();
@@ -172,6 +193,28 @@ TEST(InputService, FirstFingerDrivesThePointer) {
     world.frame();
     EXPECT_TRUE(Input::pointerPressed());
     EXPECT_EQ(Input::pointerPosition(), Vec2(300, 300));
+    EXPECT_TRUE(in.extraTouches().empty());
+}
+
+TEST(InputService, AFingerWhileTheMouseIsHeldIsAnExtraTouchAndReleaseAllLiftsIt) {
+    World world;
+    InputService& in = Input::service();
+    in.injectPointer(PointerPhase::Down, 10, 10);
+    in.injectTouch(0, PointerPhase::Down, 500, 500);
+    world.frame();
+    world.frame();
+    ASSERT_EQ(in.extraTouches().size(), 1u);
+    EXPECT_EQ(Input::pointerPosition(), Vec2(10, 10));
+    in.injectReleaseAll();
+    world.frame();
+    EXPECT_TRUE(Input::pointerReleased());
+    ASSERT_EQ(in.extraTouches().size(), 1u);
+    EXPECT_TRUE(in.extraTouches()[0].released);
+    in.injectTouch(0, PointerPhase::Down, 40, 40); // now the first finger down
+    world.frame();
+    EXPECT_TRUE(Input::pointerPressed());
+    EXPECT_EQ(Input::pointerPosition(), Vec2(40, 40));
+    EXPECT_TRUE(in.extraTouches().empty());
 }
 
 TEST(InputService, ReleaseAllLetsGoOfKeysAndPointer) {

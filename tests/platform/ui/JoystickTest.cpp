@@ -132,5 +132,68 @@ TEST(Joystick, NonInteractableStickStaysStill) {
     pointerUp(f.world, {400, 300});
 }
 
+// Two thumbs: the stick under one finger and a hold button under another, in either order;
+// each finger's press is its own, and a finger landing on a control already held is absorbed.
+TEST(Joystick, HeldWithAHoldButtonByTwoFingersInEitherOrder) {
+    for (bool stickFirst : {true, false}) {
+        StickFixture f;
+        UiProbe& probe = makeProbe(f.world);
+        SceneObject& gas = makeRect(f.world, f.canvas, "Gas", {1700, 200}, {200, 200});
+        gas.addComponent<Image>();
+        PointerEvents& hold = gas.addComponent<PointerEvents>();
+        hold.onPress.add(probe, "HoldDown");
+        hold.onRelease.add(probe, "HoldUp");
+        f.world.frame();
+        InputService& in = Input::service();
+        const int stickFinger = stickFirst ? 3 : 4, gasFinger = stickFirst ? 4 : 3;
+        auto touch = [&](int finger, PointerPhase phase, Vec2 p) {
+            in.injectTouch(finger, phase, p.x, p.y);
+            f.world.frame();
+        };
+        const char* order = stickFirst ? "stick first" : "button first";
+        if (stickFirst) touch(stickFinger, PointerPhase::Down, {300, 300});
+        touch(gasFinger, PointerPhase::Down, {1700, 200});
+        if (!stickFirst) touch(stickFinger, PointerPhase::Down, {300, 300});
+        touch(stickFinger, PointerPhase::Move, {350, 300});
+        expectAxes(f.axes(), {0.5f, 0}, order);
+        EXPECT_TRUE(VirtualInput::buttonHeld("Throttle")) << order;
+
+        touch(7, PointerPhase::Down, {300, 300}); // a third finger on the held stick
+        touch(7, PointerPhase::Move, {300, 400});
+        expectAxes(f.axes(), {0.5f, 0}, order);
+        touch(7, PointerPhase::Up, {300, 400});
+
+        touch(gasFinger, PointerPhase::Up, {1700, 200});
+        EXPECT_FALSE(VirtualInput::buttonHeld("Throttle")) << order;
+        touch(stickFinger, PointerPhase::Move, {300, 200});
+        expectAxes(f.axes(), {0, -1}, order);
+        touch(stickFinger, PointerPhase::Up, {300, 200});
+        expectAxes(f.axes(), {0, 0}, order);
+        EXPECT_EQ(ui().pressedObject(), nullptr) << order;
+    }
+}
+
+TEST(Joystick, FocusLostLetsGoOfEveryFinger) {
+    StickFixture f;
+    UiProbe& probe = makeProbe(f.world);
+    SceneObject& gas = makeRect(f.world, f.canvas, "Gas", {1700, 200}, {200, 200});
+    PointerEvents& hold = gas.addComponent<PointerEvents>();
+    hold.onPress.add(probe, "HoldDown");
+    hold.onRelease.add(probe, "HoldUp");
+    f.world.frame();
+    InputService& in = Input::service();
+    in.injectTouch(0, PointerPhase::Down, 1700, 200);
+    in.injectTouch(1, PointerPhase::Down, 300, 300);
+    in.injectTouch(1, PointerPhase::Move, 300, 400);
+    for (int i = 0; i < 3; ++i)
+        f.world.frame();
+    EXPECT_TRUE(VirtualInput::buttonHeld("Throttle"));
+    expectAxes(f.axes(), {0, 1}, "both held");
+    in.injectReleaseAll();
+    f.world.frame();
+    EXPECT_FALSE(VirtualInput::buttonHeld("Throttle"));
+    expectAxes(f.axes(), {0, 0}, "let go");
+}
+
 } // namespace
 } // namespace bf::test

@@ -18,6 +18,7 @@ constexpr W kCount[] = {W::Count};
 constexpr W kSeconds[] = {W::Seconds};
 constexpr W kTarget[] = {W::Target};
 constexpr W kPoint[] = {W::Number, W::Number};
+constexpr W kTouch[] = {W::Finger, W::Number, W::Number};
 constexpr W kKey[] = {W::Key};
 constexpr W kAxis[] = {W::AxisName, W::Number};
 constexpr W kCall[] = {W::Target, W::OpName, W::OpArg};
@@ -65,6 +66,9 @@ const CommandSpec CommandTable::rows[] = {
     {C::PointerDown,        "pointer-down",         kPoint,       0, "X Y",                         &P::pointerAt, true},
     {C::PointerMove,        "pointer-move",         kPoint,       0, "X Y",                         &P::pointerAt, true},
     {C::PointerUp,          "pointer-up",           kPoint,       0, "X Y",                         &P::pointerAt, true},
+    {C::TouchDown,          "touch-down",           kTouch,       0, "ID X Y",                      &P::touchAt, true},
+    {C::TouchMove,          "touch-move",           kTouch,       0, "ID X Y",                      &P::touchAt, true},
+    {C::TouchUp,            "touch-up",             kTouch,       0, "ID X Y",                      &P::touchAt, true},
     {C::KeyDown,            "key-down",             kKey,         0, "KEY",                         &P::key, true},
     {C::KeyUp,              "key-up",               kKey,         0, "KEY",                         &P::key, true},
     {C::KeyTap,             "key-tap",              kKey,         0, "KEY",                         &P::key},

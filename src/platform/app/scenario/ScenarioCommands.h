@@ -27,6 +27,9 @@ enum class CommandId {
     PointerDown,
     PointerMove,
     PointerUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
     KeyDown,
     KeyUp,
     KeyTap,
@@ -79,6 +82,7 @@ enum class WordKind {
     PrefsKey,   // any text
     Int,        // a whole number
     Count,      // a whole number, zero or more
+    Finger,     // a touch's finger id: a whole number from 0 that fits an int
     Number,     // any finite number
     Seconds,    // a finite number, zero or more
     Bool,       // true / false

@@ -89,6 +89,7 @@ class ScenarioPlayer {
     // Input and platform services (ScenarioPlayerInput.cpp).
     bool pointerOnElement(const ScriptLine& line);
     bool pointerAt(const ScriptLine& line);
+    bool touchAt(const ScriptLine& line);
     bool key(const ScriptLine& line);
     bool axis(const ScriptLine& line);
     bool network(const ScriptLine& line);

@@ -87,6 +87,17 @@ bool ScenarioPlayer::pointerAt(const ScriptLine& line) {
     return true;
 }
 
+bool ScenarioPlayer::touchAt(const ScriptLine& line) {
+    PointerPhase phase = PointerPhase::Move;
+    if (line.command->id == CommandId::TouchDown) phase = PointerPhase::Down;
+    if (line.command->id == CommandId::TouchUp) phase = PointerPhase::Up;
+    const auto finger = parseWhole(line.words[0]).value_or(0); // checked by the parser
+    world_.service<InputService>().injectTouch(static_cast<int>(finger), phase,
+                                               static_cast<float>(number(line.words[1])),
+                                               static_cast<float>(number(line.words[2])));
+    return true;
+}
+
 bool ScenarioPlayer::key(const ScriptLine& line) {
     Key k = keyFromName(line.words[0]);
     if (k == Key::None) return stop(line, "unknown key \"" + line.words[0] + "\"");

@@ -125,6 +125,12 @@ class LineChecker {
             }
             return true;
         }
+        case WordKind::Finger: {
+            auto n = parseWhole(w);
+            if (!n || *n < 0 || *n > INT_MAX)
+                return fail("\"" + w + "\" is not a finger id (a whole number, 0 or more)");
+            return true;
+        }
         case WordKind::Number:
             if (!parseNumber(w)) return fail("\"" + w + "\" is not a number");
             return true;

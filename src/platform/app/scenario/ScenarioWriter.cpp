@@ -59,6 +59,13 @@ void ScenarioWriter::pointer(PointerPhase phase, Vec2 point) {
     command(id, {exactNumber(point.x), exactNumber(point.y)});
 }
 
+void ScenarioWriter::touch(int finger, PointerPhase phase, Vec2 point) {
+    CommandId id = phase == PointerPhase::Down ? CommandId::TouchDown
+                   : phase == PointerPhase::Up ? CommandId::TouchUp
+                                               : CommandId::TouchMove;
+    command(id, {formatNumber(finger), exactNumber(point.x), exactNumber(point.y)});
+}
+
 bool ScenarioWriter::key(Key key, bool down) {
     return command(down ? CommandId::KeyDown : CommandId::KeyUp, {std::string(keyName(key))});
 }

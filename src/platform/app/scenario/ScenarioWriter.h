@@ -31,6 +31,8 @@ class ScenarioWriter {
     bool command(CommandId id, const std::vector<std::string>& words);
     /// The primary pointer went down, moved or went up at a screen point.
     void pointer(PointerPhase phase, Vec2 point);
+    /// A finger touched, moved or lifted at a screen point.
+    void touch(int finger, PointerPhase phase, Vec2 point);
     /// A key went down or up; keys scripts cannot name are left out (false).
     bool key(Key key, bool down);
     /// Lines that fill an empty store with what `prefs` holds now, keys in order; a comment

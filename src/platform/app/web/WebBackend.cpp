@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -95,26 +96,19 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     return EM_TRUE;
 }
 
+// Every finger goes to the input, which makes the first one the primary pointer.
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     WebBackend& web = of(user);
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
+        if (!t.isChanged || t.identifier < 0 || t.identifier > INT_MAX) continue;
         WebBackend::Event event;
-        event.kind = WebBackend::Event::Kind::Pointer;
+        event.kind = WebBackend::Event::Kind::Touch;
+        event.finger = static_cast<int>(t.identifier);
         event.point = web.toScreen(t.targetX, t.targetY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (web.touchId >= 0) continue; // a second finger is not the primary pointer
-            web.touchId = t.identifier;
-            event.phase = PointerPhase::Down;
-        } else if (t.identifier != web.touchId) {
-            continue;
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            event.phase = PointerPhase::Move;
-        } else {
-            web.touchId = -1;
-            event.phase = PointerPhase::Up;
-        }
+        event.phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerPhase::Down
+                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerPhase::Move
+                                                           : PointerPhase::Up;
         web.queue(event);
     }
     return EM_TRUE; // no scrolling, zooming or mouse events made up from the touch
@@ -124,7 +118,6 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
     WebBackend::Event event;
     event.kind = WebBackend::Event::Kind::FocusLost;
     of(user).queue(event);
-    of(user).touchId = -1;
     return EM_FALSE;
 }
 
@@ -247,6 +240,9 @@ void WebBackend::pollEvents(AppEvents& events) {
             break;
         case Event::Kind::Pointer:
             events.pointer(e.phase, e.point);
+            break;
+        case Event::Kind::Touch:
+            events.touch(e.finger, e.phase, e.point);
             break;
         case Event::Kind::FocusLost:
             events.focusLost();

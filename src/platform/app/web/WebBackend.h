@@ -1,10 +1,10 @@
 #pragma once
 // The browser: the page's canvas with a WebGL2 context drawn by the OpenGL back end, the
-// page's keyboard, mouse and touch (the first finger down is the primary pointer, and the
-// canvas takes touches so the page neither scrolls nor zooms), the browser's clock, OpenAL
-// over the page's audio, window.open for addresses and the vibration motor where there is
-// one. The canvas is kept at the size it is shown at, in device pixels (at most two a CSS
-// pixel). The browser runs frames itself, so the loop is driven by runInBrowser().
+// page's keyboard, mouse and every finger on the canvas (the input makes the first finger
+// down the primary pointer; the canvas takes touches so the page neither scrolls nor zooms), the
+// browser's clock, OpenAL over the page's audio, window.open for addresses and the vibration motor
+// where there is one. The canvas is kept at the size it is shown at, in device pixels (at most two
+// a CSS pixel). The browser runs frames itself, so the loop is driven by runInBrowser().
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,17 +41,16 @@ class WebBackend final : public AppBackend {
 
     /// A queued input event, kept until the next frame takes it.
     struct Event {
-        enum class Kind { Key, Pointer, FocusLost } kind = Kind::Key;
+        enum class Kind { Key, Pointer, Touch, FocusLost } kind = Kind::Key;
         Key key = Key::None;
         bool down = false;
         PointerPhase phase = PointerPhase::Move;
         Vec2 point{0, 0};
+        int finger = 0; // a touch's finger id
     };
     void queue(const Event& event) { pending_.push_back(event); }
     /// A position in CSS pixels from the canvas's top-left as a screen point.
     Vec2 toScreen(double cssX, double cssY) const;
-
-    long touchId = -1; // the finger that is the primary pointer, -1 when none is down
 
   private:
     WebBackend(int context, const WindowOptions& options);
