@@ -24,17 +24,21 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-# Node and npm run the browser tests; any Node of 18 or later does, Debian's or another.
+# Node and npm run the browser tests; any Node of 18 or later does, Debian 12's or another
+# (package.json pins a driver that still runs on 18).
 [ "$WEB" = 1 ] && ! command -v npm >/dev/null && missing+=(nodejs npm)
 
-# The browser tests' driver, from the npm registry into ./node_modules (no browser download:
-# it drives the machine's Chromium).
+# The browser tests' driver, from the npm registry into ./node_modules as package-lock.json
+# pins it (no browser download: it drives the machine's Chromium). A driver of another
+# version is replaced.
 install_node_modules() (
   [ "$WEB" = 1 ] || exit 0
   cd "$(dirname "$0")/.."
-  [ -d node_modules/playwright-core ] && return 0
-  echo "setup: installing the npm packages of package.json"
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error
+  want=$(node -p 'require("./package.json").devDependencies["playwright-core"]')
+  have=$(node -p 'require("./node_modules/playwright-core/package.json").version' 2>/dev/null || true)
+  [ "$want" = "$have" ] && return 0
+  echo "setup: installing the npm packages of package-lock.json"
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 )
 
 if [ ${#missing[@]} -eq 0 ]; then

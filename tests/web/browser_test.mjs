@@ -11,7 +11,7 @@ import { chromium } from "playwright-core";
 const root = process.argv[2] || "build/web";
 // The native game whose state hashes the page's must equal.
 const native = process.env.BF_NATIVE || "build/dev/bikefactory";
-const hashScenarios = ["splash", "frontend_consent_agree", "play_first_level"];
+const hashScenarios = ["splash", "frontend_consent_agree", "play_first_level", "controls_two_fingers"];
 const chromiumPath = process.env.BF_CHROMIUM || "/usr/bin/chromium";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream" };
@@ -42,8 +42,12 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
+// Waits are generous: a loaded two-core machine with the software renderer is slow, and
+// nothing is retried, so a slow step must not look like a failed one.
 async function openPage(viewport) {
   const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  context.setDefaultTimeout(120000);
+  context.setDefaultNavigationTimeout(120000);
   const page = await context.newPage();
   const errors = [];
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
@@ -57,7 +61,7 @@ const scene = (page) => page.evaluate(() =>
 const pressPoint = (page, path) => page.evaluate((p) =>
   window.bfFrames ? Module.ccall("bf_web_press_point", "string", ["string"], [p]) : "", path);
 
-async function waitFor(page, what, test, seconds = 20) {
+async function waitFor(page, what, test, seconds = 90) {
   for (let i = 0; i < seconds * 10; i++) {
     if (await test()) return true;
     await page.waitForTimeout(100);
@@ -133,7 +137,7 @@ try {
     await tap(page, "/Canvas/ConsentPanel/Box/Agree");
     await tap(page, "/Canvas/MainPanel/Exit");
     await tap(page, "/Canvas/ExitPanel/Box/Yes");
-    await page.waitForURL(/thanks\.html$/, { timeout: 10000 }).catch(() => {});
+    await page.waitForURL(/thanks\.html$/, { timeout: 60000 }).catch(() => {});
     check(page.url().endsWith("/thanks.html") && (await page.textContent("h1")) === "Thanks for playing",
       `quitting shows the thanks page (${page.url()})`);
     check(errors.length === 0, `quit: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
@@ -176,7 +180,7 @@ try {
       let got = "";
       page.on("console", (m) => { const h = /^state hash: ([0-9a-f]{16})$/.exec(m.text()); if (h) got = h[1]; });
       await page.goto(`${base}index.html?scenario=${name}`);
-      await waitFor(page, `the hash of ${name}`, async () => got !== "", 120);
+      await waitFor(page, `the hash of ${name}`, async () => got !== "", 300);
       check(expected && got === expected, `${name}: the page's state hash ${got} is the native one ${expected}`);
       check(errors.length === 0, `${name}: no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
       await context.close();

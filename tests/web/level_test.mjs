@@ -1,6 +1,7 @@
 // The first level played to its end in the machine's Chromium with a phone's touches only:
 // taps through the menu, the store and the level selection, the crane's joystick dragged
-// and its buttons tapped, as scenarios/play_first_level.scenario does with its pointer.
+// and its buttons tapped, as scenarios/play_first_level.scenario does with its pointer, and
+// on the way a second finger holds "Crane" and taps "Pick" while the first holds the stick.
 // The page's storage keeps the finished level across a reload. Frames are 1/60 s each (?fixed=1), so a drag held for N drawn frames moves the crane as
 // far as the script's "frames N" does. Usage: node tests/web/level_test.mjs BUILD_DIR
 import { createServer } from "node:http";
@@ -30,6 +31,8 @@ const browser = await chromium.launch({
 });
 const viewport = { width: 844, height: 390 };
 const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+context.setDefaultTimeout(120000);
+context.setDefaultNavigationTimeout(120000);
 const page = await context.newPage();
 const errors = [];
 page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
@@ -42,9 +45,15 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 const frames = () => page.evaluate(() => window.bfFrames || 0);
-async function waitFrames(n) {
+// Waits for the page to draw n more frames; a page that stops drawing fails the run rather
+// than hanging it.
+async function waitFrames(n, seconds = 300) {
   const until = (await frames()) + n;
-  while ((await frames()) < until) await page.waitForTimeout(5);
+  const deadline = Date.now() + seconds * 1000;
+  while ((await frames()) < until) {
+    if (Date.now() > deadline) throw new Error(`the page drew no ${n} frames in ${seconds} s`);
+    await page.waitForTimeout(5);
+  }
 }
 const pressPoint = (path) => page.evaluate((p) =>
   window.bfFrames ? Module.ccall("bf_web_press_point", "string", ["string"], [p]) : "", path);
@@ -58,18 +67,38 @@ async function tap(path) {
   await waitFrames(2);
 }
 
-// The joystick sits 240 pixels from the bottom-left corner of a 1080-pixel-high screen, and
-// the interface scales with the height; a full deflection is 100 of those pixels.
-const scale = viewport.height / 1080;
-const stick = { x: 240 * scale, y: viewport.height - 240 * scale };
-async function drag(dx, dy, heldFrames) {
-  await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [stick] });
+// Touch points in CSS pixels; CDP takes every finger that is down in each event.
+let stick = null; // the joystick's centre, asked of the page once the crane's controls show
+const send = (type, touchPoints) => touch.send("Input.dispatchTouchEvent", { type, touchPoints });
+async function pointOf(path) {
+  let point = "";
+  for (let i = 0; i < 300 && !(point = await pressPoint(path)); i++) await page.waitForTimeout(100);
+  if (!point) throw new Error(`${path} cannot be pressed`);
+  const [x, y] = point.split(" ").map(Number);
+  return { x, y };
+}
+// The stick is dragged by (dx, dy) of its full deflection (1 = all the way, y up) for a
+// number of frames; `during(held)` runs with the stick pulled, to press other controls
+// meanwhile, and says how many of the frames it took.
+async function drag(dx, dy, heldFrames, during = null) {
+  const reach = await page.evaluate(() => innerHeight / 1080 * 100); // 100 units, height-fitted
+  const held = { id: 0, x: stick.x + dx * reach, y: stick.y - dy * reach };
+  await send("touchStart", [{ id: 0, ...stick }]);
   await waitFrames(1);
-  await touch.send("Input.dispatchTouchEvent",
-    { type: "touchMove", touchPoints: [{ x: stick.x + dx * scale, y: stick.y - dy * scale }] });
+  await send("touchMove", [held]);
+  if (during) heldFrames -= await during(held);
   await waitFrames(heldFrames);
-  await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await send("touchEnd", []);
   await waitFrames(1);
+}
+// A second finger holds a control for some frames (1: a tap) beside the finger on the stick.
+async function secondFinger(path, held, frameCount) {
+  const at = { id: 1, ...(await pointOf(path)) };
+  await send("touchStart", [held, at]);
+  await waitFrames(frameCount);
+  await send("touchEnd", [held]);
+  await waitFrames(1);
+  return frameCount + 1;
 }
 
 try {
@@ -77,10 +106,23 @@ try {
   for (const path of ["/Canvas/ConsentPanel/Box/Agree", "/Canvas/MainPanel/Play",
     "/Canvas/StorePanel/Select", "/Canvas/LevelsPanel/Level1", "/Canvas/LevelsPanel/Play",
     "/Canvas/Objective_Dialouge/OK"]) await tap(path);
-  await drag(0, -100, 76); // down: the carriage runs to the rack
-  await tap("/Canvas/CielingCrane_hud/Pick");
-  await drag(0, 100, 151); // up: back to the line
-  await drag(100, 0, 155); // right: the bridge along the runways
+  stick = await pointOf("/Canvas/CielingCrane_hud/CraneJoystick");
+  // Down: the carriage runs to the rack with "Crane" held by a second finger on the way.
+  // There the first finger holds the stick at rest, at its centre, while the second taps
+  // "Pick".
+  await drag(0, -1, 76, async (held) => secondFinger("/Canvas/CielingCrane_hud/Crane", held, 30));
+  check(await pressPoint("/Canvas/CielingCrane_hud/Pick") !== "",
+    "two fingers: the stick ran the carriage to the rack while \"Crane\" was held");
+  await send("touchStart", [{ id: 0, ...stick }]);
+  await waitFrames(1);
+  await secondFinger("/Canvas/CielingCrane_hud/Pick", { id: 0, ...stick }, 1);
+  await waitFrames(1);
+  check(await pressPoint("/Canvas/CielingCrane_hud/Pick") === "",
+    "two fingers: \"Pick\" was tapped with the stick held");
+  await send("touchEnd", []);
+  await waitFrames(1);
+  await drag(0, 1, 151); // up: back to the line
+  await drag(1, 0, 155); // right: the bridge along the runways
   await tap("/Canvas/CielingCrane_hud/Drop");
   await waitFrames(700); // 11.5 s of the load settling and the line running
   check(await pressPoint("/Canvas/LevelCompleteDialog/Next") !== "", "the level is complete: its dialog offers the next level");
@@ -89,7 +131,7 @@ try {
   const stored = () => page.evaluate(() => localStorage.getItem("bikefactory/Level_Number01"));
   check(await stored() === "i:2", `the finished level is stored (${await stored()})`);
   await page.reload();
-  await page.waitForFunction(() => window.bfFrames > 2, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.bfFrames > 2, null, { timeout: 120000 });
   check(await stored() === "i:2", "the finished level is there after a reload");
   check(errors.length === 0, `no errors on the console${errors.length ? ": " + errors.join(" | ") : ""}`);
 } finally {
