@@ -91,12 +91,13 @@ async function drag(dx, dy, heldFrames, during = null) {
   await send("touchEnd", []);
   await waitFrames(1);
 }
-// A second finger holds a control for some frames (1: a tap) beside the finger on the stick.
-async function secondFinger(path, held, frameCount) {
-  const at = { id: 1, ...(await pointOf(path)) };
+// A second finger holds a point for some frames (1: a tap) beside the finger on the stick.
+// (Chromium lifts the fingers a touchEnd names, every finger when it names none.)
+async function secondFinger(point, held, frameCount) {
+  const at = { id: 1, ...point };
   await send("touchStart", [held, at]);
   await waitFrames(frameCount);
-  await send("touchEnd", [held]);
+  await send("touchEnd", [at]);
   await waitFrames(1);
   return frameCount + 1;
 }
@@ -106,16 +107,19 @@ try {
   for (const path of ["/Canvas/ConsentPanel/Box/Agree", "/Canvas/MainPanel/Play",
     "/Canvas/StorePanel/Select", "/Canvas/LevelsPanel/Level1", "/Canvas/LevelsPanel/Play",
     "/Canvas/Objective_Dialouge/OK"]) await tap(path);
+  // Points are asked of the page before a pull, so the frames held are the frames counted.
   stick = await pointOf("/Canvas/CielingCrane_hud/CraneJoystick");
+  const crane = await pointOf("/Canvas/CielingCrane_hud/Crane");
   // Down: the carriage runs to the rack with "Crane" held by a second finger on the way.
   // There the first finger holds the stick at rest, at its centre, while the second taps
   // "Pick".
-  await drag(0, -1, 76, async (held) => secondFinger("/Canvas/CielingCrane_hud/Crane", held, 30));
+  await drag(0, -1, 76, async (held) => secondFinger(crane, held, 30));
   check(await pressPoint("/Canvas/CielingCrane_hud/Pick") !== "",
     "two fingers: the stick ran the carriage to the rack while \"Crane\" was held");
+  const pick = await pointOf("/Canvas/CielingCrane_hud/Pick");
   await send("touchStart", [{ id: 0, ...stick }]);
   await waitFrames(1);
-  await secondFinger("/Canvas/CielingCrane_hud/Pick", { id: 0, ...stick }, 1);
+  await secondFinger(pick, { id: 0, ...stick }, 1);
   await waitFrames(1);
   check(await pressPoint("/Canvas/CielingCrane_hud/Pick") === "",
     "two fingers: \"Pick\" was tapped with the stick held");
