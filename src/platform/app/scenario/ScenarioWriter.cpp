@@ -63,7 +63,7 @@ void ScenarioWriter::touch(int finger, PointerPhase phase, Vec2 point) {
     CommandId id = phase == PointerPhase::Down ? CommandId::TouchDown
                    : phase == PointerPhase::Up ? CommandId::TouchUp
                                                : CommandId::TouchMove;
-    command(id, {formatNumber(finger), exactNumber(point.x), exactNumber(point.y)});
+    command(id, {std::to_string(finger), exactNumber(point.x), exactNumber(point.y)});
 }
 
 bool ScenarioWriter::key(Key key, bool down) {
