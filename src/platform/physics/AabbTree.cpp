@@ -31,6 +31,14 @@ std::int32_t AabbTree::insert(const Aabb& box, std::uint32_t user) {
     return leaf;
 }
 
+std::int32_t AabbTree::insertForRebuild(const Aabb& box, std::uint32_t user) {
+    std::int32_t leaf = allocate();
+    nodes_[leaf].box = box;
+    nodes_[leaf].user = user;
+    ++leafCount_;
+    return leaf;
+}
+
 void AabbTree::remove(std::int32_t leaf) {
     removeLeaf(leaf);
     release(leaf);
@@ -164,7 +172,7 @@ std::int32_t AabbTree::rotate(std::int32_t a) {
 }
 
 void AabbTree::rebuild() {
-    if (root_ == kNull) return;
+    if (leafCount_ == 0) return;
     std::vector<std::int32_t> leaves;
     leaves.reserve(leafCount_);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {

@@ -20,6 +20,9 @@ class AabbTree {
 
     /// Adds a leaf with the given box and user value; returns its id.
     std::int32_t insert(const Aabb& box, std::uint32_t user);
+    /// Adds a leaf that queries find only after the next rebuild(), which places many such
+    /// leaves at once for less than inserting each; returns its id.
+    std::int32_t insertForRebuild(const Aabb& box, std::uint32_t user);
     /// Removes a leaf; its id may be reused by a later insert.
     void remove(std::int32_t leaf);
     /// Gives a leaf a new box, keeping its id.

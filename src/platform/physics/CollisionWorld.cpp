@@ -144,15 +144,17 @@ void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint3
 
 void CollisionWorld::optimize() {
     std::vector<StaticBvh::Item> items;
-    std::vector<StaticEntry> entries;
+    items.reserve(liveCount_);
     for (ProxyId id = 0; id < proxies_.size(); ++id) {
         Proxy& p = proxies_[id];
         if (!p.live) continue;
         if (!p.isStatic) {
             if (!stillEnough(p)) {
                 if (!p.placed) {
+                    // Linked in by the rebuild below, with every other leaf.
                     p.fat = p.bounds.grown(margin);
-                    putInTree(p, id);
+                    p.placed = true;
+                    p.leaf = kinds_[p.kind].tree.insertForRebuild(p.fat, id);
                 }
                 continue;
             }
@@ -163,18 +165,18 @@ void CollisionWorld::optimize() {
         }
         p.fat = p.bounds; // the static box is the tight one
         auto classes = static_cast<std::uint8_t>(1u << p.kind);
-        items.push_back({p.bounds, static_cast<std::uint32_t>(entries.size()), classes});
-        const ProxyDesc& d = p.desc;
-        entries.push_back({d.shape, d.user, id, d.key, d.layer, true});
+        items.push_back({p.bounds, id, classes});
     }
     statics_.build(std::move(items));
     // Entries in the hierarchy's leaf order, so a walk reads them front to back.
     std::vector<std::uint32_t> order = statics_.renumberInLeafOrder();
     entries_.clear();
     entries_.reserve(order.size());
-    for (std::uint32_t old : order) {
-        entries_.push_back(entries[old]);
-        proxies_[entries[old].id].staticEntry = static_cast<std::uint32_t>(entries_.size() - 1);
+    for (ProxyId id : order) {
+        Proxy& p = proxies_[id];
+        const ProxyDesc& d = p.desc;
+        p.staticEntry = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back({d.shape, d.user, id, d.key, d.layer, true});
     }
     stale_ = 0;
     unplaced_.clear();

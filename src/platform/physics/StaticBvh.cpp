@@ -20,6 +20,26 @@ std::uint32_t spreadBits(std::uint32_t v) {
     return v;
 }
 
+// Orders (code, index) pairs as std::sort would, since they arrive by index: a stable radix
+// sort on the 30-bit codes, three passes of 10 bits, several times faster on large sets.
+void sortByCode(std::vector<std::pair<std::uint32_t, std::uint32_t>>& keyed) {
+    if (keyed.size() < 256) {
+        std::sort(keyed.begin(), keyed.end());
+        return;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> other(keyed.size());
+    for (int shift = 0; shift < 30; shift += 10) {
+        std::uint32_t starts[1025] = {};
+        for (const auto& k : keyed)
+            ++starts[((k.first >> shift) & 1023u) + 1];
+        for (int b = 0; b < 1024; ++b)
+            starts[b + 1] += starts[b];
+        for (const auto& k : keyed)
+            other[starts[(k.first >> shift) & 1023u]++] = k;
+        keyed.swap(other);
+    }
+}
+
 // Sorts the items along a space-filling curve through their centres and returns each one's
 // place on it: neighbours on the curve are neighbours in space, so halving the sorted list
 // at the highest bit where codes differ splits space in half.
@@ -32,7 +52,7 @@ std::vector<std::uint32_t> sortAlongCurve(std::vector<StaticBvh::Item>& items, c
         std::uint32_t code = (spreadBits(q.x) << 2) | (spreadBits(q.y) << 1) | spreadBits(q.z);
         keyed[i] = {code, static_cast<std::uint32_t>(i)};
     }
-    std::sort(keyed.begin(), keyed.end());
+    sortByCode(keyed);
     std::vector<StaticBvh::Item> sorted(items.size());
     std::vector<std::uint32_t> codes(items.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {

@@ -69,6 +69,40 @@ TEST(AabbTree, QueriesMatchBruteForceThroughChurnAndRebuild) {
         EXPECT_EQ(tree.user(leaf.first), user);
 }
 
+TEST(AabbTree, LeavesAddedForARebuildJoinAtTheRebuild) {
+    for (int placedFirst : {0, 1, 100}) {
+        std::mt19937 rng(7);
+        AabbTree tree;
+        std::map<std::uint32_t, std::pair<std::int32_t, Aabb>> live;
+        std::uint32_t user = 0;
+        for (; user < static_cast<std::uint32_t>(placedFirst); ++user) {
+            Aabb b = randomBox(rng);
+            live[user] = {tree.insert(b, user), b};
+        }
+        for (int i = 0; i < 300; ++i, ++user) {
+            Aabb b = randomBox(rng);
+            live[user] = {tree.insertForRebuild(b, user), b};
+        }
+        tree.rebuild();
+        ASSERT_TRUE(tree.isValid()) << placedFirst;
+        EXPECT_EQ(tree.leafCount(), live.size());
+        // Moves and removals after the rebuild keep the tree whole.
+        auto second = std::next(live.begin());
+        second->second.second = randomBox(rng);
+        tree.move(second->second.first, second->second.second);
+        tree.remove(live.begin()->second.first);
+        live.erase(live.begin());
+        ASSERT_TRUE(tree.isValid()) << placedFirst;
+        for (int probeIndex = 0; probeIndex < 20; ++probeIndex) {
+            Aabb probe = randomBox(rng).grown(5.0f);
+            std::set<std::uint32_t> expected;
+            for (auto& [u, leaf] : live)
+                if (leaf.second.overlaps(probe)) expected.insert(u);
+            ASSERT_EQ(queried(tree, probe), expected) << placedFirst;
+        }
+    }
+}
+
 TEST(AabbTree, RayWalkVisitsEveryBoxOnTheRay) {
     std::mt19937 rng(9);
     AabbTree tree;
