@@ -76,8 +76,8 @@ for f in "${scripts[@]}"; do
   [ "$skip" = 1 ] && continue
   for s in $sizes; do runs+=("$s $f"); done
 done
-mode=$([ "$quick" = 1 ] && echo "headless on a screen of" || echo "in a window of")
-echo "${#scripts[@]} scripts, ${#broken[@]} failing headless; playing ${#runs[@]} runs $mode $sizes"
+where=$([ "$quick" = 1 ] && echo "headless on a screen" || echo "in a window")
+echo "${#scripts[@]} scripts, ${#broken[@]} failing headless; ${#runs[@]} runs $where of $sizes"
 printf '%s\n' "${runs[@]}" | xargs -P "$jobs" -I{} bash -c 'play_one $1' _ {}
 
 status=0
@@ -87,14 +87,14 @@ if [ ${#broken[@]} -gt 0 ]; then
 fi
 if grep -qv '^headless' "$logs/failures"; then
   status=1
-  echo "failing $mode a player's screen:"
+  echo "failing $where of a player's size:"
   grep -v '^headless' "$logs/failures" | sort | while IFS=$'\t' read -r size script; do
     log="$logs/$(basename "$(dirname "$script")")-$(basename "$script" .scenario)-$size.log"
     echo "  $size  $script"
-    grep -m 3 -E ': expected |: ' "$log" | grep -v '^\[' | sed 's/^/      /' || true
+    grep -m 3 -E '\.scenario:[0-9]+: ' "$log" | sed 's/^/      /' || true
   done
 else
-  echo "every script that passes headless passes $mode each size"
+  echo "every script that passes headless passes $where of each size"
 fi
 echo "logs: $logs"
 exit $status
