@@ -19,6 +19,7 @@ constexpr W kSeconds[] = {W::Seconds};
 constexpr W kTarget[] = {W::Target};
 constexpr W kPoint[] = {W::Number, W::Number};
 constexpr W kTouch[] = {W::Finger, W::Number, W::Number};
+constexpr W kTargetPoint[] = {W::Target, W::Number, W::Number};
 constexpr W kKey[] = {W::Key};
 constexpr W kAxis[] = {W::AxisName, W::Number};
 constexpr W kCall[] = {W::Target, W::OpName, W::OpArg};
@@ -69,6 +70,9 @@ const CommandSpec CommandTable::rows[] = {
     {C::TouchDown,          "touch-down",           kTouch,       0, "ID X Y",                      &P::touchAt, true},
     {C::TouchMove,          "touch-move",           kTouch,       0, "ID X Y",                      &P::touchAt, true},
     {C::TouchUp,            "touch-up",             kTouch,       0, "ID X Y",                      &P::touchAt, true},
+    {C::PointerDownOn,      "pointer-down-on",      kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
+    {C::PointerMoveOn,      "pointer-move-on",      kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
+    {C::PointerUpOn,        "pointer-up-on",        kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
     {C::KeyDown,            "key-down",             kKey,         0, "KEY",                         &P::key, true},
     {C::KeyUp,              "key-up",               kKey,         0, "KEY",                         &P::key, true},
     {C::KeyTap,             "key-tap",              kKey,         0, "KEY",                         &P::key},

@@ -90,6 +90,7 @@ class ScenarioPlayer {
     bool pointerOnElement(const ScriptLine& line);
     bool pointerAt(const ScriptLine& line);
     bool touchAt(const ScriptLine& line);
+    bool pointerOnTarget(const ScriptLine& line);
     bool key(const ScriptLine& line);
     bool axis(const ScriptLine& line);
     bool network(const ScriptLine& line);

@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/Key.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiService.h"
 
 namespace bf::scenario {
@@ -95,6 +96,40 @@ bool ScenarioPlayer::touchAt(const ScriptLine& line) {
     world_.service<InputService>().injectTouch(static_cast<int>(finger), phase,
                                                static_cast<float>(number(line.words[1])),
                                                static_cast<float>(number(line.words[2])));
+    return true;
+}
+
+// The screen point of an element or an object where the screen puts it now, so that a
+// script plays the same on every screen size: a point across a UI element's rectangle (a
+// fraction from its bottom-left corner, the centre by default), or an object's position as
+// the main camera sees it.
+bool ScenarioPlayer::pointerOnTarget(const ScriptLine& line) {
+    SceneObject* target = objectOf(line, 0);
+    if (!target) return false;
+    const std::string name(line.command->name);
+    const auto& w = line.words;
+    if (w.size() == 2) return stop(line, name + ": give both FX and FY, or neither");
+    Vec2 point;
+    if (std::optional<ScreenRect> rect = world_.service<UiService>().screenRect(*target)) {
+        Vec2 across{0.5f, 0.5f};
+        if (w.size() == 3)
+            across = {static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))};
+        point = rect->pointAt(across);
+    } else if (w.size() == 3) {
+        return stop(line, name + ": " + describeObject(*target) +
+                              " is not on a canvas; FX FY place a point on a UI element");
+    } else {
+        Camera* camera = Camera::main();
+        if (!camera) return stop(line, name + ": no main camera sees " + describeObject(*target));
+        const Vec3 s = camera->worldToScreenPoint(target->transform().position());
+        if (!(s.z > 0))
+            return stop(line, name + ": " + describeObject(*target) + " is behind the main camera");
+        point = {s.x, s.y};
+    }
+    PointerPhase phase = PointerPhase::Move;
+    if (line.command->id == CommandId::PointerDownOn) phase = PointerPhase::Down;
+    if (line.command->id == CommandId::PointerUpOn) phase = PointerPhase::Up;
+    world_.service<InputService>().injectPointer(phase, point.x, point.y);
     return true;
 }
 

@@ -381,6 +381,50 @@ TEST(ScenarioCommands, PointerMoveDragsWhatThePressHolds) {
                     3}});
 }
 
+// A point on an element, or where the main camera sees an object, is found anew on every
+// screen: the slider lies in the bottom-right corner, the marker straight ahead.
+TEST(ScenarioCommands, PointerOnATargetLandsWhereTheScreenPutsIt) {
+    struct Case {
+        int width, height;
+        const char* marker;
+    } cases[] = {{1920, 1080, "pointer down 960 540"},
+                 {1280, 720, "pointer down 640 360"},
+                 {2340, 1080, "pointer down 1170 540"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ScenarioOptions options = fixtureOptions();
+        options.screenWidth = c.width;
+        options.screenHeight = c.height;
+        Outcome o = runScript(
+            "scene Pointing\npointer-down-on /Canvas/Volume 0.75 0.5\nframes 1\n"
+            "expect-field /Canvas/Volume.value 0.75\npointer-move-on /Canvas/Volume 0.25 0.9\n"
+            "frames 1\nexpect-field /Canvas/Volume.value 0.25\npointer-up-on /Canvas/Volume\n"
+            "frames 1\npointer-down-on /Marker\nframes 1\npointer-up-on /Marker\nframes 1\n"
+            "expect-log \"" +
+                std::string(c.marker) + "\"\n",
+            options);
+        EXPECT_EQ(o.status, 0) << o.out << o.err;
+        EXPECT_EQ(o.out, "3 passed, 0 failed\n");
+    }
+}
+
+TEST(ScenarioCommands, PointerOnATargetThatHasNoPointStopsPlay) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"pointer-down-on /Behind", "pointer-down-on: /Behind is behind the main camera"},
+        {"pointer-move-on /Marker 0.5 0.5",
+         "pointer-move-on: /Marker is not on a canvas; FX FY place a point on a UI element"},
+        {"pointer-up-on /Canvas/Volume 0.5", "pointer-up-on: give both FX and FY, or neither"},
+        {"set-active \"/Main Camera\" false\npointer-down-on /Marker",
+         "pointer-down-on: no main camera sees /Marker"},
+    };
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(line);
+        Outcome o = runScript(std::string("scene Pointing\n") + line + "\n");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+    }
+}
+
 TEST(ScenarioCommands, ReleaseHoldsOnlyForTheElementThatHoldsThePress) {
     // The pointer still goes up, so the hold button sees its release as with a real finger.
     Outcome o = runScript("scene Ui\npress /Canvas/Hold\nrelease /Canvas/Play\n"
