@@ -7,7 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
-  libepoxy-dev libglfw3-dev libtinygltf-dev fonts-dejavu-core
+  libepoxy-dev libglfw3-dev libx11-dev libtinygltf-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libopenal-dev libopenal1
   clang-format clang-tidy

@@ -144,6 +144,7 @@ DesktopBackend::DesktopBackend(GLFWwindow* window, const WindowOptions& options)
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(window_, this);
     glfwGetFramebufferSize(window_, &size_.width, &size_.height);
+    glfwGetCursorPos(window_, &cursorX_, &cursorY_);
     glfwSetKeyCallback(
         window_, [](GLFWwindow* w, int key, int, int action, int) { of(w).onKey(key, action); });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
@@ -276,14 +277,18 @@ void DesktopBackend::onKey(int key, int action) {
     if (k != Key::None) events_->key(k, action == GLFW_PRESS);
 }
 
+// A press is where the cursor was when the button went down: the events of a frame come in
+// a batch, and asking the window for the cursor then gives where it is after all of them, so
+// a quick drag would press where it had already moved to.
 void DesktopBackend::onMouseButton(int button, int action) {
     if (!events_ || button != GLFW_MOUSE_BUTTON_LEFT) return;
-    double x = 0, y = 0;
-    glfwGetCursorPos(window_, &x, &y);
-    events_->pointer(action == GLFW_PRESS ? PointerPhase::Down : PointerPhase::Up, toScreen(x, y));
+    events_->pointer(action == GLFW_PRESS ? PointerPhase::Down : PointerPhase::Up,
+                     toScreen(cursorX_, cursorY_));
 }
 
 void DesktopBackend::onCursor(double x, double y) {
+    cursorX_ = x;
+    cursorY_ = y;
     if (events_) events_->pointer(PointerPhase::Move, toScreen(x, y));
 }
 

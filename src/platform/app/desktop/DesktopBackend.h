@@ -55,6 +55,7 @@ class DesktopBackend final : public AppBackend {
     WindowOptions options_;
     AppEvents* events_ = nullptr; // set while pollEvents runs
     PixelSize size_;
+    double cursorX_ = 0, cursorY_ = 0; // window units, as the last cursor event had it
     // Lives with the window, whose context its GL objects belong to; the world draws through
     // a handle from makeRenderer(), which must go before the window does.
     std::unique_ptr<GlRenderBackend> renderer_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "X11Events.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameApp.h"
 #include "platform/app/ScenarioRunner.h"
@@ -112,6 +113,54 @@ TEST(DesktopBackend, CursorPositionsBecomeWholeScreenPixelsFromTheBottomLeft) {
         EXPECT_EQ(p.x, c.screen.x) << c.x << "," << c.y;
         EXPECT_EQ(p.y, c.screen.y) << c.x << "," << c.y;
     }
+}
+
+/// The pointer events a window hands out.
+struct PointerEvents final : AppEvents {
+    struct Event {
+        PointerPhase phase;
+        Vec2 point;
+    };
+    std::vector<Event> seen;
+    void key(Key, bool) override {}
+    void pointer(PointerPhase phase, Vec2 point) override { seen.push_back({phase, point}); }
+    void touch(int, PointerPhase, Vec2) override {}
+    void focusLost() override {}
+    void resized(PixelSize) override {}
+    void closeRequested() override {}
+};
+
+// A frame's events come in one batch: a press and a drag before the next frame still press
+// where the button went down, not where the drag had got to (the crane's stick was pressed
+// at the drag's end, a quick click beside the button it was meant for).
+TEST(DesktopBackend, APressIsWhereTheCursorWasWhenTheButtonWentDown) {
+    NEED_DISPLAY();
+    WindowOptions options;
+    options.size = {320, 200};
+    options.sound = false;
+    std::string whyNot;
+    auto window = DesktopBackend::open(options, whyNot);
+    ASSERT_TRUE(window) << whyNot;
+    PointerEvents events;
+    window->pollEvents(events);
+    events.seen.clear();
+    if (!sendX11Motion(40, 50)) GTEST_SKIP() << "not an X11 window";
+    sendX11Button(true, 40, 50);
+    sendX11Motion(200, 150);
+    sendX11Motion(260, 180);
+    sendX11Button(false, 260, 180);
+    window->pollEvents(events);
+    std::vector<std::pair<PointerPhase, Vec2>> presses;
+    for (const auto& e : events.seen) {
+        if (e.phase != PointerPhase::Move) presses.emplace_back(e.phase, e.point);
+    }
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].first, PointerPhase::Down);
+    EXPECT_EQ(presses[0].second, Vec2(40, 149))
+        << presses[0].second.x << ", " << presses[0].second.y;
+    EXPECT_EQ(presses[1].first, PointerPhase::Up);
+    EXPECT_EQ(presses[1].second, Vec2(260, 19))
+        << presses[1].second.x << ", " << presses[1].second.y;
 }
 
 TEST(DesktopBackend, AWindowShowsTheCameraBackgroundAndReadsItBack) {
