@@ -5,6 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "session/CheckTriggers.h"
 #include "session/CutSceneDuringLevel.h"
+#include "session/HazardZone.h"
 #include "session/LevelActions.h"
 #include "session/MissionController.h"
 #include "session/OnPickLevelFail.h"
@@ -237,6 +238,29 @@ TEST_F(MissionTest, FailVolumeFailsOnce) {
     EXPECT_EQ(gameLines().size(), 1u);
     runSeconds(1.1);
     EXPECT_EQ(ads->rewardedOffers, 1);
+}
+
+TEST_F(MissionTest, HazardCountsOneHitPerEntryAndFailsOnTheThird) {
+    buildLevel();
+    HazardZone& hazard = volume<HazardZone>(0);
+    hazard.Tags = {"Pick", "Complete"};
+    auto lightOn = [&](int i) { return gm->HitIndicator[static_cast<std::size_t>(i)]->isOn; };
+    hazard.onTriggerEnter(visitor("Drop"));
+    EXPECT_TRUE(lightOn(1));
+    Collider& load = visitor("Pick");
+    hazard.onTriggerEnter(load);
+    EXPECT_FALSE(lightOn(1));
+    EXPECT_TRUE(sound["Colllision"]->isPlaying());
+    hazard.onTriggerEnter(load); // the same brush, within the re-arm time
+    EXPECT_TRUE(lightOn(2));
+    runSeconds(1.1);
+    hazard.onTriggerEnter(visitor("Complete"));
+    EXPECT_FALSE(lightOn(2));
+    EXPECT_FALSE(dialogShown(3));
+    runSeconds(1.1);
+    hazard.onTriggerEnter(load);
+    EXPECT_TRUE(lightOn(0));
+    EXPECT_TRUE(dialogShown(3));
 }
 
 TEST_F(MissionTest, DropVolumeDropsTheLoadOnce) {
