@@ -1,19 +1,7 @@
-"""Factory equipment for the gameplay scene: the rigs (ceiling crane, physics-body crane,
-robotic arm, walking worker, trolley with its pushing worker), the loads and drop zones,
-and the levels built from them.
-
-Line 0, levels 1-5:
-  1  crane: carry the bike frame from its rack onto the assembly line
-  2  robotic arm: swing the gripper with the wheel hub onto the station
-  3  trolley: push it through the loading gate ("Drive"), then to the dock at the path end
-  4  worker: walk through the hall over the "Step3" step, past the "Wall" ramp, to the exit
-  5  crane: two loads in sequence, a short cut-scene between them
-Every other level no module claims reuses these five layouts with small variations; from
-the sixth level of a line on, the line's finished bike is ridden to its parking spot last.
-
-A level's equipment stays on through all its steps: it sits in the level root's last child
-"Equipment", after the mission steps, which the mission never switches to. Loads live
-there too, so a dropped load stays where the hook let go of it.
+"""Factory equipment for the gameplay scene: the hall's floor, lanes and columns; the rigs
+(ceiling crane, physics-body crane, robotic arm, walking worker, trolley with its pushing
+worker) and the loads and drop zones they work with. The step builders of
+tools/gameplay_steps.py put them into levels; the rigs are also the scene's templates.
 """
 import math
 
@@ -80,6 +68,20 @@ def bike_frame(name, oid, position, particle=True):
         parts.append(obj("Particle", [comp("Light", type=1, color=[1, 0.9, 0.4],
                                            intensity=1.5, range=3)], position=(0, 1.4, 0)))
     return obj(name, [comp("BoxCollider", center=[0, 0.5, 0], size=[1.9, 1.0, 0.9]),
+                      comp("PhysicsBody", kinematic=True)], parts,
+               oid=oid, tag="Pick", position=position)
+
+
+def parts_crate(name, oid, position):
+    """A load: a slatted crate of bike parts on a pallet."""
+    parts = [
+        mesh("Pallet", "box", "Equip_Crate", (0, 0.08, 0), (1.6, 0.16, 1.2)),
+        mesh("Crate", "box", "Equip_Crate", (0, 0.55, 0), (1.4, 0.8, 1.0)),
+        mesh("Band", "box", "Equip_SafetyYellow", (0, 0.6, 0), (1.42, 0.12, 1.02)),
+        obj("Particle", [comp("Light", type=1, color=[1, 0.9, 0.4], intensity=1.5, range=3)],
+            position=(0, 1.4, 0)),
+    ]
+    return obj(name, [comp("BoxCollider", center=[0, 0.5, 0], size=[1.6, 1.0, 1.2]),
                       comp("PhysicsBody", kinematic=True)], parts,
                oid=oid, tag="Pick", position=position)
 
@@ -183,7 +185,7 @@ def humanoid(name, material="Equip_Overall", components=(), children=(), positio
                [hips] + list(children), position=position, rotation=rotation, oid=oid, tag=tag)
 
 
-def robotic_arm(ctx, position, speed=40):
+def robotic_arm(ctx, position, speed=40, hub_tag="Drop"):
     """A two-joint arm on a pedestal: the main arm and the high arm turn about their
     parents' y axes; the jaws at the tip hold a wheel hub whose body is tagged "Drop"."""
     main, high, jaws = ctx.id("mainArm"), ctx.id("highArm"), ctx.id("jaws")
@@ -191,7 +193,7 @@ def robotic_arm(ctx, position, speed=40):
         obj("HubBody", [comp("BoxCollider", size=[0.6, 0.6, 0.6]),
                         comp("PhysicsBody", kinematic=True)],
             [mesh("Rim", "cylinder", "Equip_Steel", (0, 0, 0), (0.6, 0.12, 0.6),
-                  rotation=(0, 0, 90))], tag="Drop")], position=(0, 0, 0.7))
+                  rotation=(0, 0, 90))], tag=hub_tag)], position=(0, 0, 0.7))
     gripper = obj("Jaws", [comp("AnimationController", controller="Gripper")], [
         mesh("Wrist", "box", "Equip_Black", (0, 0, 0.1), (0.4, 0.3, 0.3)),
         mesh("JawLeft", "box", "Equip_Steel", (-0.22, 0, 0.35), (0.08, 0.2, 0.4)),
@@ -223,7 +225,7 @@ def arm_tip(angles, position):
     return (position[0] + x, position[1] + 1.2, position[2] + z)
 
 
-def walking_worker(ctx, position, move_speed=6):
+def walking_worker(ctx, position, move_speed=6, tag="Complete"):
     """The worker walked with the movement keys or the on-screen arrows: a capsule
     controller, the worker figure, and "FXPos" where the heal effect appears. The capsule
     itself is tagged "Complete", so the exit volume ends the level."""
@@ -232,7 +234,7 @@ def walking_worker(ctx, position, move_speed=6):
              stepOffset=0.3),
         comp("Controller", moveSpeed=move_speed, slideSpeed=3, healFX="HealFX"),
         comp("UsingThirdPerson"),
-    ], children=[obj("FXPos", [], position=(0, 1.0, 0))], position=position, tag="Complete",
+    ], children=[obj("FXPos", [], position=(0, 1.0, 0))], position=position, tag=tag,
         oid=ctx.id("worker"))
 
 
@@ -243,7 +245,7 @@ def heal_fx():
     ], position=(0, 0.2, 0))
 
 
-def trolley(ctx, points, duration, gate_tag=True):
+def trolley(ctx, points, duration, gate_tag=True, cargo_tag="Complete"):
     """The factory trolley on its path, pushed by a worker whose hands are pinned to the
     handle. Its cargo body is tagged "Complete" for the dock; a flag on a side pole, tagged
     "Drive", reaches the loading gate beside the path."""
@@ -264,7 +266,7 @@ def trolley(ctx, points, duration, gate_tag=True):
                           comp("PhysicsBody", kinematic=True)],
             [mesh("CrateA", "box", "Equip_Crate", (0, 0.3, -0.3), (0.9, 0.6, 0.7)),
              mesh("CrateB", "box", "Equip_Crate", (0, 0.3, 0.4), (0.8, 0.5, 0.6))],
-            tag="Complete")], position=(0, 0.5, 0.1))
+            tag=cargo_tag)], position=(0, 0.5, 0.1))
     children = [mesh("Deck", "box", "Equip_Steel", (0, 0.4, 0.1), (1.2, 0.12, 2.0)),
                 mesh("Post", "box", "Equip_Black", (0, 0.7, -0.95), (0.08, 0.6, 0.08)),
                 handle, cargo] + tyre_objs
@@ -346,157 +348,6 @@ def assembly_line(position, length=14):
     ], position=position)
 
 
-# ---- levels ----
-
-class Variation:
-    """Per-level changes of a layout: a mirror of the x axis and a shift along z."""
-
-    def __init__(self, ctx):
-        self.mirror = -1 if ctx.line % 2 == 1 else 1
-        self.shift = 0.0 if ctx.line == 0 and ctx.index < 5 else \
-            ((ctx.line + ctx.index) % 3 - 1) * 1.5
-        self.ride = ctx.index >= 5
-        self.rb_crane = ctx.line == 2
-        # The level plan, when it drives the level, narrows the drop zones and lengthens
-        # the trolley's path on a line's later levels.
-        plan = getattr(ctx, "plan", None)
-        self.zone = plan.zone if plan else 3.0
-        self.trolley_start = plan.trolley_start if plan else -12.0
-        self.trolley_duration = plan.trolley_duration if plan else 8.0
-
-    def x(self, v):
-        return v * self.mirror
-
-
-def finish(ctx, var, steps, last_cut):
-    """Ends a level: the completion cut-scene, or, from the sixth level of a line on, the
-    ride of the finished bike to its parking spot."""
-    if var.ride:
-        steps.append(step(f"Step{len(steps)}", ride_bike(0, -8, ctx.key)))
-    else:
-        steps.append(step(f"Step{len(steps)}", [last_cut]))
-    return steps
-
-
-def crane_level(ctx):
-    """Carry the bike frame from its rack onto the assembly line."""
-    var = Variation(ctx)
-    z0 = -6 + var.shift
-    frame = bike_frame("BikeFrame", ctx.id("frame"), (0, 0, z0))
-    zone = (var.zone, 4.0, var.zone)
-    first = [drop_zone("LineDrop", (var.x(2), 0, 6), zone)]
-    if var.rb_crane:
-        first.append(crane_hud_on())
-    steps = [step("Step0", first, active=True)]
-    finish(ctx, var, steps, complete_cut_scene(target=(var.x(2), 1, 6)))
-    hazard = obj("Booth", [comp("BoxCollider", center=[0, 1.5, 0], size=[2, 3, 2],
-                                isTrigger=True), comp("OnPickLevelFail")],
-                 [mesh("Cabin", "box", "Equip_Station", (0, 1.2, 0), (1.8, 2.4, 1.8))],
-                 position=(var.x(-2.6), 0, 1))
-    steps.append(equipment([level_camera((0, 7.2, -21), (0, 0, 1.5)),
-                            crane(ctx, (0, 0, 0), physics_body=var.rb_crane), frame, hazard,
-                            assembly_line((var.x(2), 0, 6), 8),
-                            mesh("Rack", "box", "Equip_Steel", (0, 0.02, z0), (2.4, 0.04, 1.4))]))
-    return steps
-
-
-def two_loads_level(ctx):
-    """Two loads in sequence: the frame onto the line, a short cut-scene, then the engine."""
-    var = Variation(ctx)
-    zone = (var.zone, 4.0, var.zone)
-    steps = [
-        step("Step0", [drop_zone("LineDrop", (var.x(2), 0, 6), zone)], active=True),
-        step("Step1", [obj("LineMoves", [comp("CutSceneDuringLevel", TimeToNextSC=1.0)],
-                           [level_camera((var.x(2), 5, -4), (var.x(2), 0, 6),
-                                         depth=CUT_SCENE_DEPTH, name="Camera")])]),
-        step("Step2", [drop_zone("EngineDrop", (var.x(-2), 0, 7), zone), crane_hud_on()]),
-    ]
-    finish(ctx, var, steps, complete_cut_scene(target=(0, 1, 6)))
-    steps.append(equipment([
-        level_camera((0, 7.2, -21), (0, 0, 1.5)),
-        crane(ctx, (0, 0, 0)),
-        bike_frame("BikeFrame", ctx.id("frame"), (var.x(2), 0, -6 + var.shift)),
-        engine_block("Engine", ctx.id("engine"), (var.x(-2), 0, -7 + var.shift)),
-        assembly_line((var.x(2), 0, 6), 8),
-        assembly_line((var.x(-2), 0, 7), 6),
-    ]))
-    return steps
-
-
-ARM_TARGET = (48, 36)  # main and high arm angles that put the hub on the station
-
-
-def arm_level(ctx):
-    """Swing the robotic arm so that its jaws set the wheel hub on the station."""
-    var = Variation(ctx)
-    base = (var.x(-2), 0, -3 + var.shift)
-    a, b = ARM_TARGET
-    angles = (a, b) if var.mirror > 0 else (a - 10, b - 12)
-    tip = arm_tip(angles, base)
-    station = obj("Station", [comp("BoxCollider", size=[1.4, 1.6, 1.4], isTrigger=True),
-                              comp("CheckTriggers")],
-                  [mesh("Table", "box", "Equip_Station", (0, -0.8, 0), (1.4, 0.8, 1.4))],
-                  position=tip)
-    placed = obj("PlacedHub", [], [mesh("Rim", "cylinder", "Equip_Steel", (0, 0, 0), (0.6, 0.12, 0.6),
-                                    rotation=(0, 0, 90))], position=tip)
-    steps = [step("Step0", [station, crane_hud_on()], active=True)]
-    if var.ride:
-        steps.append(step("Step1", [placed] + ride_bike(0, -8, ctx.key)))
-    else:
-        steps.append(step("Step1", [placed, complete_cut_scene(target=tip)]))
-    steps.append(equipment([level_camera((base[0] + 1, 8, base[2] - 8), (base[0] + 2.5, 1, base[2] + 3)),
-                            robotic_arm(ctx, base)]))
-    return steps
-
-
-def trolley_level(ctx):
-    """Push the trolley through the loading gate, then to the dock at its path's end."""
-    var = Variation(ctx)
-    z = -4 + var.shift
-    start, end = (var.x(var.trolley_start), 0, z), (var.x(8), 0, z)
-    mid = (var.x(-2), 0, z)
-    gate = obj("LoadingGate", [comp("BoxCollider", size=[1.2, 2, 1.2], isTrigger=True),
-                               comp("CheckTriggers")],
-               [mesh("Arch", "box", "Equip_SafetyYellow", (0, 1.2, 0), (0.3, 2.4, 0.3))],
-               position=(mid[0], 0.9, z - 1.5 * var.mirror))
-    dock = obj("Dock", [comp("BoxCollider", size=[2, 2, 3], isTrigger=True), comp("CheckTriggers")],
-               [mesh("Bay", "box", "Equip_Zone", (0, -0.98, 0), (2, 0.02, 3))],
-               position=(var.x(9.4), 1, z))
-    steps = [step("Step0", [gate], active=True), step("Step1", [dock])]
-    steps.append(equipment([level_camera((mid[0], 10, z - 16), (mid[0], 0, z)),
-                            trolley(ctx, [start, mid, end], var.trolley_duration)]))
-    return steps
-
-
-def walk_level(ctx):
-    """Walk the worker through the hall, over the "Step3" step and past the "Wall" ramp,
-    to the exit volume."""
-    var = Variation(ctx)
-    z = 8 + var.shift * 0.5
-    exit_zone = obj("Exit", [comp("BoxCollider", size=[2, 3, 3], isTrigger=True),
-                             comp("CheckTriggers")],
-                    [mesh("Door", "box", "Equip_Zone", (0, -1.48, 0), (2, 0.02, 3))],
-                    position=(var.x(11), 1.5, z))
-    step3 = obj("Step3", [comp("BoxCollider", size=[2, 0.25, 3]),
-                          comp("MeshRenderer", mesh="box", material="Equip_Heal")],
-                position=(var.x(-5), 0.125, z), tag="Wall")
-    # Steeper than the worker's slope limit: it slides back down when it tries to climb.
-    ramp = obj("Ramp", [comp("BoxCollider", size=[6, 0.3, 3])],
-               [mesh("Slab", "box", "Equip_SafetyYellow", (0, 0, 0), (6, 0.3, 3))],
-               position=(var.x(3), 2.1, z + 4), rotation=(0, 0, 55 * var.mirror), tag="Wall")
-    rig = obj("WorkerRig", [], [walking_worker(ctx, (var.x(-14), 0.02, z)), walk_controls(ctx)])
-    steps = [step("Step0", [exit_zone, step3, ramp], active=True)]
-    steps.append(equipment([level_camera((var.x(-1), 12, z - 16), (var.x(-1), 0, z)), rig]))
-    return steps
-
-
-LAYOUTS = [crane_level, arm_level, trolley_level, walk_level, two_loads_level]
-
-
-def variation_level(ctx):
-    return LAYOUTS[ctx.index % len(LAYOUTS)](ctx)
-
-
 class TemplateContext:
     key = "T"
 
@@ -523,6 +374,4 @@ def register(reg):
     reg.hall(hall)
     for name, template in templates().items():
         reg.template(name, template)
-    reg.default_level(variation_level)
-    for index, builder in enumerate(LAYOUTS):
-        reg.level(0, index, builder)
+

@@ -52,8 +52,12 @@ from scenegen import GM, button, call, comp, dialog, hold_button, image, label, 
     rect, ride_bike, zone
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gameplay_levels import LEVELS, LINES, TIME_LIMITS as TIMED_LEVELS, markdown  # noqa: E402
+import gameplay_levels  # noqa: E402
+import level_build  # noqa: E402
+from gameplay_levels import LEVELS, LINES, markdown  # noqa: E402
 STEP_SPACING = 40.0
+# Level index -> seconds allowed, from the level plan and its scenarios' own times.
+TIMED_LEVELS = gameplay_levels.set_time_limits(level_build.play_seconds)
 
 
 class LevelContext:
@@ -134,16 +138,30 @@ def crane_hud():
 
 
 def msk_hud():
+    """The motorbike's hold buttons: steering bottom-left, throttle and brake bottom-right,
+    each holding the virtual button the bike reads."""
+    def hold(name, caption, anchor, position, size=(230, 230)):
+        oid = f"msk{name}"
+        return obj(name, [rect(anchor, position, size), image((0.2, 0.6, 0.9, 0.9)),
+                          comp("CheckInput", Name=name),
+                          comp("PointerEvents",
+                               onPress=[call("SetDownState", target=f"#{oid}",
+                                             component="CheckInput")],
+                               onRelease=[call("SetUpState", target=f"#{oid}",
+                                               component="CheckInput")])],
+                   [obj("Label", [rect(size=size), label(caption, 40)])], oid=oid)
     return obj("Msk_hud", [rect(stretch=True)], [
-        button("Park", [call("OnPark")], (1, 0), (-200, 120), (260, 120), oid="parkBtn"),
+        hold("Left", "Left", (0, 0), (170, 170)),
+        hold("Right", "Right", (0, 0), (430, 170)),
+        hold("Brake", "Brake", (1, 0), (-430, 170)),
+        hold("Accelerate", "Go", (1, 0), (-170, 170)),
     ], oid="mskHud", active=False)
 
 
 def trolly_hud():
-    return obj("Trolly_hud", [rect(stretch=True)], [
-        hold_button("Race", [call("TrolliRace", True)], [call("TrolliRace", False)],
-                    (1, 0), (-200, 160), oid="raceBtn"),
-    ], oid="trollyHud", active=False)
+    """Empty: the trolley's Push button stands with the trolley in its step, so choosing
+    this group shows the common HUD alone (steps without equipment controls use it)."""
+    return obj("Trolly_hud", [rect(stretch=True)], oid="trollyHud", active=False)
 
 
 def canvas():
@@ -275,7 +293,8 @@ def scene(registry):
         "objects": [
             # The hall's own camera: the whole floor from above the entrance. Levels' cameras
             # draw over it.
-            obj("Main Camera", [comp("Camera", fieldOfView=60)], tag="MainCamera",
+            # Not tagged "MainCamera": the assembly's camera is the one a part is dragged under.
+            obj("Main Camera", [comp("Camera", fieldOfView=60)],
                 position=(0, 22, -30), rotation=(36, 0, 0), oid="mainCamera"),
             obj("Directional Light", [comp("Light", intensity=1.0)], rotation=(50, -30, 0)),
             game_manager(),

@@ -1,16 +1,13 @@
 #!/usr/bin/env python3
-"""Writes scenarios/levels/LINE-LEVEL.scenario for every level of the plan whose layout the
-player's inputs can be worked out for: the level is loaded, its objective dismissed with
-OK, played with the joystick axes, the HUD's buttons and the keys only, and its completion
-dialog and the line's saved level counter are checked. Levels left out are listed by
-`python3 tools/make_level_scenarios.py --missing`.
+"""Writes scenarios/levels/LINE-LEVEL.scenario for every level of the plan: the level is
+loaded, its objective dismissed with OK, played with the player's inputs only (the joystick
+axes, the HUD's buttons, the arrow keys and pointer drags) as each step's builder works
+them out from its own layout (tools/level_steps.py), and its completion dialog, the line's
+saved level counter, the next level's unlock key and an untouched hit count are checked.
 
 scenarios/line0_in_a_row.scenario plays line 0 from its first level to its last through
-the completion dialog's Next.
-
-The inputs follow the equipment's speeds: the crane's carriage and bridge move 0.08 and
-0.013 units a frame (the physics-body crane's bridge 0.02), the robotic arm turns 0.8
-degrees a frame, the trolley's path takes its duration held, the worker walks the hall in 4 s.
+the completion dialog's Next: the eighth completion grants line 1, the tenth shows the
+final dialog.
 
 Run from the repository root:  python3 tools/make_level_scenarios.py
 """
@@ -19,125 +16,38 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gameplay_levels import LEVELS, PLAN  # noqa: E402
-import gameplay_equipment as equipment  # noqa: E402
+import level_build  # noqa: E402
+from gameplay_levels import LEVELS, PLAN, set_time_limits  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenarios", "levels")
-CARRIAGE, BRIDGE, BRIDGE_RB, ARM = 0.08, 0.013, 0.02, 0.8
-
-
-def axis(name, value, frames):
-    return [f"axis {name} {value}", f"frames {frames}", f"axis {name} 0"]
-
-
-def steps(distance, speed):
-    return int(distance / speed + 0.5)
-
-
-def pick():
-    return ["frames 2", "expect-active gameManager.PickBtn_CC true",
-            "click /Canvas/CielingCrane_hud/Pick"]
-
-
-def drop():
-    return ["frames 2", "expect-active gameManager.DropBtn_CC true",
-            "click /Canvas/CielingCrane_hud/Drop", "seconds 1.1"]
-
-
-def ride():
-    return ["expect-active gameManager.Msk_hud true", "key-down Up", "seconds 3", "key-up Up",
-            "seconds 5.2"]
-
-
-def crane(lv):
-    z0 = -6 + lv.shift
-    side = -1 if lv.mirrored else 1
-    out = axis("Vertical", -1, steps(-z0, CARRIAGE)) + pick()
-    out += axis("Vertical", 1, steps(6 - z0, CARRIAGE))
-    out += axis("Horizontal", side, steps(2, BRIDGE_RB if lv.rb_crane else BRIDGE)) + drop()
-    return out + (ride() if lv.ride else ["seconds 10.2"])
-
-
-def two_loads(lv):
-    # The frame from (2, -6) onto the line at (2, 6), a 2.5 s cut-scene, then the engine
-    # from (-2, -7) onto the line at (-2, 7); x mirrored on odd lines, loads shifted in z.
-    frame_z, engine_z = -6 + lv.shift, -7 + lv.shift
-    side = -1 if lv.mirrored else 1
-    out = axis("Vertical", -1, steps(-frame_z, CARRIAGE))
-    out += axis("Horizontal", side, steps(2, BRIDGE)) + pick()
-    out += axis("Vertical", 1, steps(6 - frame_z, CARRIAGE)) + drop() + ["seconds 2.6"]
-    out += axis("Vertical", -1, steps(6 - engine_z, CARRIAGE))
-    out += axis("Horizontal", -side, steps(4, BRIDGE)) + pick()
-    out += axis("Vertical", 1, steps(7 - engine_z, CARRIAGE)) + drop()
-    return out + (ride() if lv.ride else ["seconds 10.1"])
-
-
-def arm(lv):
-    a, b = equipment.ARM_TARGET
-    if lv.mirrored:
-        a, b = a - 10, b - 12
-    out = axis("Vertical", 1, steps(a, ARM)) + axis("Horizontal", 1, steps(b, ARM))
-    out += ["frames 2", "expect-active gameManager.ParkedImg true", "seconds 1.6"]
-    return out + (ride() if lv.ride else ["seconds 10.1"])
-
-
-def trolley(lv):
-    return ["press /Canvas/Trolly_hud/Race", f"seconds {lv.trolley_duration + 0.2:g}", "release /Canvas/Trolly_hud/Race",
-            "seconds 6.2"]
-
-
-def walk(lv):
-    key = "Left" if lv.mirrored else "Right"
-    return [f"key-down {key}", "seconds 4.1", f"key-up {key}", "seconds 6.2"]
-
-
-INPUTS = {"axis", "press", "release", "click", "key-down", "key-up", "key-tap", "pointer-down",
-          "pointer-move", "pointer-up", "frames", "seconds"}
-# Levels another module builds are played with the inputs of that module's own scenario,
-# which finishes the level with player inputs only.
-PLAYED_BY = {"assembly": {5: "assembly_touring_bike", 6: "assembly_sport_bike_edges"},
-             "ride": {7: "ride_chase_cameras"}}
-
-
-def recorded(lv):
-    path = os.path.join(OUT, "..", PLAYED_BY[lv.layout][lv.index] + ".scenario")
-    with open(path) as f:
-        lines = [line.strip() for line in f]
-    body = lines[lines.index("scene GamePlay") + 1:]
-    return [line for line in body if line.split(" ")[0] in INPUTS and
-            line != "click /Canvas/Objective_Dialouge/OK"]
-
-
-def play(lv):
-    if lv.layout in PLAYED_BY:
-        return recorded(lv)
-    return PLAYS[lv.layout](lv)
-
-
-PLAYS = {"crane": crane, "arm": arm, "trolley": trolley, "walk": walk, "two_loads": two_loads}
-
-
-def scenario(lv):
-    counter = f"Level_Number{lv.line + 1:02d}"
-    lines = [f"# Line {lv.line}, level {lv.index + 1} ({lv.layout.replace('_', ' ')}"
-             f"{', then the ride' if lv.ride else ''}), played with the player's inputs only.",
-             "# Generated by tools/make_level_scenarios.py from the level plan.",
-             f"prefs-int EquipedItem {lv.line}", f"prefs-int {counter} {lv.index + 1}",
-             "scene GamePlay", "frames 2", "click /Canvas/Objective_Dialouge/OK"]
-    return "\n".join(lines + play(lv) + outcome(lv)) + "\n"
 
 
 def outcome(lv):
     # The last level of a line ends in the final dialog.
     dialog = "FinalLevelDialog" if lv.index == LEVELS - 1 else "LevelCompleteDialog"
     return [f"expect-active /Canvas/{dialog} true",
+            "expect-field gameManager.HitIndicator[1].isOn true",
             f"expect-prefs-int Level_Number{lv.line + 1:02d} {lv.index + 2}",
             f"expect-prefs-int levels_Bike{lv.line + 1}0_{lv.index + 1} 1"]
 
 
+def summary(lv):
+    limit = f", {lv.time_limit:.0f} s allowed" if lv.time_limit else ""
+    return f"# Line {lv.line}, level {lv.index + 1} ({lv.bike}{limit}): " + \
+        "; ".join(lv.texts()) + "."
+
+
+def scenario(lv):
+    _, play = level_build.compose(lv)
+    lines = [summary(lv),
+             "# Played with the player's inputs only; generated by tools/make_level_scenarios.py.",
+             f"prefs-int EquipedItem {lv.line}", f"prefs-int Level_Number{lv.line + 1:02d} {lv.index + 1}",
+             "scene GamePlay", "frames 2", "click /Canvas/Objective_Dialouge/OK"]
+    return "\n".join(lines + play + outcome(lv)) + "\n"
+
+
 def line_run(line):
-    """The whole line in a row, each level reached with the completion dialog's Next. The
-    eighth completion grants the next line, the tenth shows the final dialog."""
+    """The whole line in a row, each level reached with the completion dialog's Next."""
     lines = [f"# Line {line}, levels 1 to {LEVELS} in a row through Next, with the player's inputs",
              "# only. Generated by tools/make_level_scenarios.py from the level plan.",
              f"prefs-int EquipedItem {line}", f"prefs-int Level_Number{line + 1:02d} 1",
@@ -146,8 +56,9 @@ def line_run(line):
         if lv.index:
             lines += ["click /Canvas/LevelCompleteDialog/Next", "seconds 2.1", "frames 2",
                       "expect-scene GamePlay", f"expect-field gameManager.LevelNumber {lv.index}"]
-        lines += [f"# Level {lv.index + 1}: {lv.layout.replace('_', ' ')}",
-                  "click /Canvas/Objective_Dialouge/OK"] + play(lv) + outcome(lv)
+        _, play = level_build.compose(lv)
+        lines += [f"# Level {lv.index + 1}: " + "; ".join(lv.texts()),
+                  "click /Canvas/Objective_Dialouge/OK"] + play + outcome(lv)
         if lv.index == 6:
             lines.append(f"expect-prefs-missing BuyItem_{line + 1}")
         if lv.index == 7:
@@ -155,21 +66,12 @@ def line_run(line):
     return "\n".join(lines) + "\n"
 
 
-def provable(lv):
-    return lv.layout in PLAYS or lv.index in PLAYED_BY.get(lv.layout, {})
-
-
 def main():
-    levels = [lv for line in PLAN for lv in line]
-    if "--missing" in sys.argv:
-        for lv in levels:
-            if not provable(lv):
-                print(f"{lv.line}-{lv.index + 1} {lv.layout}")
-        return
+    set_time_limits(level_build.play_seconds)
     os.makedirs(OUT, exist_ok=True)
     written = 0
-    for lv in levels:
-        if provable(lv):
+    for line in PLAN:
+        for lv in line:
             with open(os.path.join(OUT, f"{lv.line}-{lv.index + 1}.scenario"), "w") as f:
                 f.write(scenario(lv))
             written += 1
