@@ -21,12 +21,12 @@ against the clock.
 """
 import math
 
-from level_steps import Arm, Assembly, BIKE_NAMES, Crane, CutScene, Ride, Trolley, Walk
+from level_steps import Arm, Assembly, BIKE_NAMES, Crane, CutScene, Ride, Trolley, Walk, harder
 
 LINES = 5
 LEVELS = 10
 TIMED = (6, 7, 8, 9)  # level indices that run against the clock
-SLACK = 1.5           # a limit is at least this many times the scenario's own time
+SLACK = 2.0           # a limit is at least this many times the scenario's own time
 
 
 # ---- step families, by the line's tier t (0 .. 4) ----
@@ -134,8 +134,8 @@ LEVEL_NOTES = {
     (0, 2): "the trolley's Push button",
     (0, 3): "the worker: arrows, the step, a ramp and a wall",
     (0, 4): "drag-and-drop assembly",
-    (0, 5): "the ride to the parking spot; cones count hits (three fail the level)",
-    (0, 6): "a booth that fails the level at once; steps combined",
+    (0, 5): "the ride to the parking spot; hazards that count hits (three fail the level)",
+    (0, 6): "steps combined; a hazard that fails the level at once",
     (0, 7): "the clock; two loads, assembly and ride in one level",
     (0, 8): "walk, trolley and arm against the clock",
     (0, 9): "five steps: the whole bike from the crane to the parking spot",
@@ -206,6 +206,10 @@ def news(lv, seen):
             seen.add(note)
     if lv.line and lv.index == 0:
         new.insert(0, f"the {lv.bike}'s line")
+    if lv.line:  # what it asks more than the same level of the line before
+        before = PLAN[lv.line - 1][lv.index].steps
+        for step, was in zip(lv.steps, before):
+            new += [n for n in harder(step, was) if n not in new]
     if any(getattr(s, "rb", False) for s in lv.steps) and "rb" not in seen:
         new.append("the swinging physics-body crane")
         seen.add("rb")

@@ -67,11 +67,12 @@ def arrow(position, name="Arrow"):
 
 
 def hint(text):
-    """The step's HUD hint: a banner under the timer, beneath the level dialogs."""
+    """The step's HUD hint: a banner at the bottom, between the thumbs' controls and below
+    the dialogs' buttons."""
     return obj("Hint", [comp("Canvas", referenceResolution=[1920, 1080], scaleMode="fit", sortOrder=-1)], [
-        obj("Banner", [rect((0.5, 1), (0, -200), (1240, 96)), image((0.08, 0.1, 0.16, 0.72),
-                                                                       raycast=False)],
-            [obj("Text", [rect(size=(1200, 96)), label(text, 40)])]),
+        obj("Banner", [rect((0.5, 0), (0, 62), (860, 84)), image((0.08, 0.1, 0.16, 0.72),
+                                                                 raycast=False)],
+            [obj("Text", [rect(size=(840, 84)), label(text, 36)])]),
     ])
 
 
@@ -218,6 +219,21 @@ class Step:
     def hazard_note(self):
         return ""
 
+    def measures(self):
+        """What a later line asks more of: name -> (value, unit, more is harder)."""
+        return {}
+
+
+def harder(step, before):
+    """The measures in which `step` asks more than `before`, in words."""
+    out = []
+    now, was = step.measures(), before.measures()
+    for name, (value, unit, more) in now.items():
+        old = was.get(name, (value,))[0]
+        if (value > old + 1e-6) if more else (value < old - 1e-6):
+            out.append(f"{name} {value:g}{unit} (was {old:g}{unit})")
+    return out
+
 
 # ---- the crane ----
 
@@ -247,6 +263,10 @@ class Crane(Step):
             notes.append("a booth the load must not touch (fails)")
         return ", ".join(notes)
 
+    def measures(self):
+        d = abs(self.zone[1] - self.start[1]) + abs(self.zone[0] - self.start[0])
+        return {"crane carry": (round(d, 1), " m", True), "drop zone": (round(self.size, 1), " m", False)}
+
     def load_object(self, ctx, position):
         if self.load == "engine":
             return eq.engine_block("Engine", ctx.id("engine"), position)
@@ -262,19 +282,18 @@ class Crane(Step):
         zone = eq.drop_zone("DropZone", (zx, 0, zz), (self.size, 4.0, self.size))
         objs = [eq.crane(ctx, (0, 0, 0), rail_limits=(-4, 4), magnet_limits=(-10, 10),
                          physics_body=self.rb),
-                load, zone, eq.assembly_line((zx, 0, zz), self.size + 3),
+                load, zone, eq.assembly_line((zx, 0, zz), self.size + 1),
                 mesh("Rack", "box", "Equip_Steel", (sx, 0.02, sz), (2.4, 0.04, 1.6)),
                 arrow((sx, 3.2, sz), "PickArrow"), arrow((zx, 3.2, zz), "DropArrow"),
                 hud("CeilingCraneControlsStatus"),
-                hint("Crane: pick the load under the first arrow, drop it on the green zone")]
+                hint("Crane: pick the load, drop it on green")]
         for i, (x, z, w, d) in enumerate(self.hits):
             objs.append(crate_stack(f"Crates{i}", (x, 0, z), (w, d), ["Pick"]))
         if self.booth:
             objs.append(fail_box("Booth", (self.booth[0], 0, self.booth[1]), (2, 2)))
-        cx, cz = (sx + zx) / 2, (sz + zz) / 2
-        span = max(abs(zz - sz), abs(zx - sx) * 1.8, 10)
-        objs.append(camera("LevelCamera", (cx, 6 + span * 0.35, cz - 6 - span * 0.75),
-                           (cx, 0, cz + 1)))
+        # Behind the near runway and under it, so that the crane's steel never fills the view.
+        cx = (sx + zx) / 2
+        objs.append(camera("LevelCamera", (cx, 7.2, -21), (cx, 0, 1.5)))
         bridge = BRIDGE_RB if self.rb else BRIDGE
         play = []
         hook = [0.0, 0.0]
@@ -310,7 +329,7 @@ class Crane(Step):
         play += ["frames 2", "expect-active gameManager.DropBtn_CC true",
                  "click /Canvas/CielingCrane_hud/Drop", "seconds 1.2"]
         done = [self.load_object(ctx.sub("placed"), (zx, 0, zz)),
-                eq.assembly_line((zx, 0, zz), self.size + 3)]
+                eq.assembly_line((zx, 0, zz), self.size + 1)]
         for piece in done[:1]:
             piece.pop("tag", None)
             piece["components"] = [c for c in piece["components"]
@@ -335,6 +354,9 @@ class Arm(Step):
         return f"swing the robotic arm ({self.angles[0]:.0f}°, {self.angles[1]:.0f}°) onto the " \
                f"{self.size:.1f} m station"
 
+    def measures(self):
+        return {"arm station": (round(self.size, 2), " m", False)}
+
     def build(self, ctx, last):
         base = (self.base[0], 0, self.base[1])
         tip = eq.arm_tip(self.angles, base)
@@ -348,7 +370,7 @@ class Arm(Step):
                       position=tip)
         objs = [eq.robotic_arm(ctx, base, self.speed, hub_tag=tag), station,
                 arrow((tip[0], tip[1] + 2.0, tip[2])), hud("CeilingCraneControlsStatus"),
-                hint("Arm: the joystick turns the two joints; set the hub on the blue station"),
+                hint("Arm: set the hub on the blue station"),
                 camera("LevelCamera", (base[0] + 1, 9, base[2] - 9),
                        (base[0] + 2.5, 1, base[2] + 3))]
         step = self.speed * 0.02
@@ -383,6 +405,10 @@ class Trolley(Step):
             (f" round {bends} bend{'s' if bends > 1 else ''}" if bends > 1 else "") + \
             f" under {self.gates} gate{'s' if self.gates > 1 else ''} into the dock"
 
+    def measures(self):
+        return {"push": (round(self.length()), " m", True),
+                "bends": (len(self.points) - 2, "", True), "gates": (self.gates, "", True)}
+
     def build(self, ctx, last):
         pts = [(x, 0, z) for x, z in self.points]
         (ax, _, az), (bx, _, bz) = pts[-2], pts[-1]
@@ -397,7 +423,7 @@ class Trolley(Step):
                            cargo_tag="Complete" if last else "Drop"),
                 dock, arrow((dock_at[0], 3.4, dock_at[2])), hud("TrolliControlsStatus"),
                 push_button(),
-                hint("Trolley: hold Push (or the right arrow key) to roll it into the dock")]
+                hint("Hold Push to roll the trolley to the dock")]
         # Gates stand over the path at even spacing along its length.
         total = self.length()
         for g in range(self.gates):
@@ -492,6 +518,9 @@ class Walk(Step):
             (["past the wall"] if self.wall else [])
         return f"walk the worker {self.distance():.0f} m over {', '.join(over)} to {self.goal_name}"
 
+    def measures(self):
+        return {"walk": (round(self.distance()), " m", True)}
+
     def hazard_note(self):
         n = len(self.spills)
         return f"{n} oil spill{'s' if n > 1 else ''} on the way (hits)" if n else ""
@@ -509,7 +538,7 @@ class Walk(Step):
         worker = eq.walking_worker(ctx, (self.start[0], 0.02, self.start[1]), tag=tag)
         objs = [obj("WorkerRig", [], [worker, eq.walk_controls(ctx)]), goal,
                 arrow((gx, gy + 3.4, gz)), hud("TrolliControlsStatus"),
-                hint(f"Walk: the arrows (or arrow keys) take the worker to {self.goal_name}")]
+                hint(f"Walk to {self.goal_name}")]
         sx, sz = self.step3
         objs.append(obj("Step3", [comp("BoxCollider", size=[2, 0.25, 3]),
                                   comp("MeshRenderer", mesh="box", material="Equip_Heal")],
@@ -649,6 +678,9 @@ class Assembly(Step):
     def describe(self):
         return f"assemble {self.parts} parts of the {{bike}} by dragging them onto the frame"
 
+    def measures(self):
+        return {"parts": (self.parts, "", True)}
+
     def layout(self, line):
         names = DETACHABLE[line][:self.parts]
         pieces = dict(bike_parts(line, ASSEMBLY_SCALE))
@@ -706,8 +738,7 @@ class Assembly(Step):
                 camera("AssemblyCam", eye, (bx, by + EYE[1], bz), main=True),
                 arrow((bx + sx, by + sy + 0.9, bz + sz - 0.3), "SlotArrow"),
                 hud("TrolliControlsStatus"),
-                hint(f"Assembly: drag the {label_of(name)} onto the glowing slot "
-                     f"({i + 1} of {len(layout)})"),
+                hint(f"Drag the {label_of(name)} to its slot ({i + 1}/{len(layout)})"),
             ])
             (x0, y0), (x1, y1) = screen(px, py), screen(sx, sy)
             mx, my = (x0 + x1) // 2, (y0 + y1) // 2 + 40
@@ -749,6 +780,9 @@ class Ride(Step):
     def describe(self):
         return f"ride the {{bike}} {self.length:.0f} m to its parking spot"
 
+    def measures(self):
+        return {"ride": (self.length, " m", True)}
+
     def hazard_note(self):
         notes = []
         if self.cones:
@@ -779,7 +813,7 @@ class Ride(Step):
         floor = obj("BikeFloor", [comp("BoxCollider", size=[self.length + 26, 1, 10])],
                     position=((x0 + x1) / 2, -0.5, z))
         objs = [floor, bike, spot, arrow((x1, 3.6, z)),
-                hint("Ride: Up (or Go) rides, Left and Right steer; park in the green bay")]
+                hint("Ride to the green parking bay")]
         spacing = self.length / max(self.cones // 2, 1)
         for i in range(self.cones):
             side = 1 if i % 2 == 0 else -1

@@ -22,11 +22,13 @@ the level root "Level<line+1>_<index+1:02d>", which carries the MissionControlle
 gives `line`, `index`, `key` (unique per level, e.g. "0_3") and `ctx.id(name)`, an object
 id unique in the scene; the object builders live in tools/scenegen.py.
 
-What the level controller expects of a level: the crane HUD, the trolley HUD and the
-motorbike HUD appear when a crane controller, a trolley driver or the motorbike starts in
-the level; pick and drop buttons are the crane HUD's; a volume tagged "Complete" reached
-by the motorbike, or a CheckTriggers volume entered by a collider tagged "Complete",
-completes the level.
+What the level controller expects of a level: the crane HUD (joystick, Pick, Drop) and
+the motorbike HUD (steering, throttle and brake hold buttons) appear when a crane
+controller or the motorbike starts in the level; the trolley group is empty, its Push
+button standing with the trolley in its step, so choosing it shows the common HUD alone
+(the pause button, the hit lights and the clock); a volume tagged "Complete" reached by
+the motorbike, or a CheckTriggers volume entered by a collider tagged "Complete",
+completes the level. The levels themselves come from tools/gameplay_levels.py.
 
 Without any module, every level is the drill below (four steps finished with trigger
 volumes and kinematic bodies alone, a scenario moving a body into a volume):
@@ -152,8 +154,8 @@ def msk_hud():
                    [obj("Label", [rect(size=size), label(caption, 40)])], oid=oid)
     return obj("Msk_hud", [rect(stretch=True)], [
         hold("Left", "Left", (0, 0), (170, 170)),
-        hold("Right", "Right", (0, 0), (430, 170)),
-        hold("Brake", "Brake", (1, 0), (-430, 170)),
+        hold("Right", "Right", (0, 0), (410, 170)),
+        hold("Brake", "Brake", (1, 0), (-410, 170)),
         hold("Accelerate", "Go", (1, 0), (-170, 170)),
     ], oid="mskHud", active=False)
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws each level's objective picture from the level plan: the goal of every step, left to
-right, as flat shapes on a blueprint panel (the load, the machine that moves it, a green
-target), with a clock in the corner when the level runs against the clock. Where line 0's
-level differs from the other lines' (its assembly and ride levels), the upper half shows
-line 0's goal and the lower half the other lines'.
+right with arrows between, as flat shapes on a blueprint panel (the load, the machine that
+moves it, a green target), a hazard sign on a step that has hazards, and a clock in the
+corner when the level runs against the clock. The controller shows the picture of the level
+number on every line, so the plan keeps level n the same family of steps on every line.
 
 Writes content/sprites/objectives/ObjectiveNN.png and the sprites Session_ObjectiveNN
 that show them. Run from the repository root:  python3 tools/make_objectives.py
@@ -15,7 +15,8 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gameplay_levels import LEVELS, PLAN  # noqa: E402
+import level_build  # noqa: E402
+from gameplay_levels import LEVELS, PLAN, set_time_limits  # noqa: E402
 from make_render_fixtures import png  # noqa: E402
 
 W, H = 800, 424
@@ -169,50 +170,65 @@ def clock(cv):
     cv.line(cx, cy, cx + 12, cy, DARK, 5)
 
 
-def icons(level):
-    """The picture's cells, one per step the player acts in."""
-    cells = {
-        "crane": [lambda cv, x, y, s: crane(cv, x, y, s)],
-        "arm": [arm],
-        "trolley": [lambda cv, x, y, s: trolley(cv, x, y, s, True),
-                    lambda cv, x, y, s: trolley(cv, x, y, s, False)],
-        "walk": [worker],
-        "two_loads": [lambda cv, x, y, s: crane(cv, x, y, s), cutscene,
-                      lambda cv, x, y, s: crane(cv, x, y, s, loads=2)],
-        "assembly": [lambda cv, x, y, s, i=i: parts(cv, x, y, s, i) for i in range(3)],
-        "ride": [motorbike],
-    }[level.layout]
-    if level.ride:
-        cells = cells + [motorbike]
-    return cells
+def warning(cv, x, y, s):
+    """A hazard sign in the cell's corner: the step has hazards on some line."""
+    cx, top = x + 160 * s, y + 4
+    for i in range(34):
+        cv.rect(cx - i * 0.6, top + i, i * 1.2 + 1, 1, YELLOW)
+    cv.rect(cx - 2, top + 10, 5, 14, DARK)
+    cv.rect(cx - 2, top + 27, 5, 4, DARK)
 
 
-def draw_row(cv, level, top, height):
-    cells = icons(level)
-    width = W // len(cells)
+def ride_cell(cv, x, y, s):
+    motorbike(cv, x, y, s)
+
+
+CELLS = {
+    "crane": lambda cv, x, y, s: crane(cv, x, y, s),
+    "arm": arm,
+    "trolley": lambda cv, x, y, s: trolley(cv, x, y, s, False),
+    "walk": worker,
+    "assembly": lambda cv, x, y, s: parts(cv, x, y, s, 0),
+    "ride": ride_cell,
+    "cut": cutscene,
+}
+
+
+def steps_of(index):
+    """The step kinds of level `index`, the same on every line, and for each whether some
+    line puts hazards in it."""
+    kinds = [s.kind for s in PLAN[0][index].steps]
+    for line in PLAN:
+        if [s.kind for s in line[index].steps] != kinds:
+            raise ValueError(f"level {index + 1} is not the same family on line {line[0].line}")
+    hazards = [any(line[index].steps[k].hazards for line in PLAN) for k in range(len(kinds))]
+    return kinds, hazards
+
+
+def draw_row(cv, index, top, height):
+    kinds, hazards = steps_of(index)
+    width = W // len(kinds)
     s = min(height / 160, width / 190)
-    for i, cell in enumerate(cells):
+    for i, (kind, hazard) in enumerate(zip(kinds, hazards)):
         x = i * width + (width - 170 * s) / 2
-        cell(cv, x, top + (height - 150 * s) / 2, s)
+        y = top + (height - 150 * s) / 2
+        CELLS[kind](cv, x, y, s)
+        if hazard:
+            warning(cv, x, y, s)
         if i:
-            cv.rect(i * width - 2, top + 16, 4, height - 32, GRID)
+            cv.arrow(i * width - 22, top + height // 2, i * width + 8, STEEL)
 
 
 def picture(index):
     cv = Canvas()
-    first, other = PLAN[0][index], PLAN[1][index]
-    if first.layout == other.layout and first.ride == other.ride:
-        draw_row(cv, first, 0, H)
-    else:
-        draw_row(cv, first, 0, H // 2)
-        cv.rect(0, H // 2 - 2, W, 4, STEEL)
-        draw_row(cv, other, H // 2, H // 2)
-    if first.time_limit:
+    draw_row(cv, index, 40, H - 60)
+    if PLAN[0][index].time_limit:
         clock(cv)
     return cv
 
 
 def main():
+    set_time_limits(level_build.play_seconds)
     out = os.path.join(ROOT, "objectives")
     os.makedirs(out, exist_ok=True)
     for index in range(LEVELS):
