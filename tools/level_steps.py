@@ -658,16 +658,6 @@ def finished_bike(line, s, name="Bike", position=(0, 0, 0), rotation=None, oid=N
 BOARD = [(-4.4, 3.6), (4.4, 3.6), (-4.4, 2.5), (4.4, 2.5), (-4.4, 1.4), (4.4, 1.4), (0, 4.3)]
 EYE = (0, 1.8, -7.5)
 STAND_Y = 0.3
-FOCAL = 540 / math.tan(math.radians(25))  # screen pixels a unit at depth 1 (50° view, 1080 high)
-
-
-def screen(x, y):
-    """Where a point of the parts plane (z = 0 of the rig) shows on the 1920 x 1080 screen."""
-    depth = -EYE[2]
-    return (int(round(960 + (x - EYE[0]) / depth * FOCAL)),
-            int(round(540 + (y - EYE[1]) / depth * FOCAL)))
-
-
 class Assembly(Step):
     """Drag `parts` parts of the line's bike from the board onto its frame."""
     kind = "assembly"
@@ -740,11 +730,12 @@ class Assembly(Step):
                 hud("TrolliControlsStatus"),
                 hint(f"Drag the {label_of(name)} to its slot ({i + 1}/{len(layout)})"),
             ])
-            (x0, y0), (x1, y1) = screen(px, py), screen(sx, sy)
-            mx, my = (x0 + x1) // 2, (y0 + y1) // 2 + 40
-            play += [f"pointer-down {x0} {y0}", "frames 1", f"pointer-move {mx} {my}", "frames 2",
-                     f"pointer-move {x1} {y1}", "frames 3", f"pointer-up {x1} {y1}",
-                     "seconds 2.6"]
+            # Pressed where the assembly camera shows the part, let go where it shows the
+            # slot: the same on every screen size.
+            parts_path = f"{ctx.path.rsplit('/', 1)[0]}/Equipment/Assembly/Parts"
+            play += [f"pointer-down-on {parts_path}/Drags/{name}", "frames 1",
+                     f"pointer-move-on {parts_path}/Drops/{name}Slot", "frames 3",
+                     f"pointer-up-on {parts_path}/Drops/{name}Slot", "seconds 2.6"]
         done = [finished_bike(line, ASSEMBLY_SCALE, "Assembled", (bx, by + STAND_Y, bz)),
                 obj("Stand", [], stand["children"], position=ASSEMBLY_BAY)]
         return Built(missions, play, keep=[rig], done=done)
