@@ -11,6 +11,7 @@ namespace bf {
 void Joystick::describe(Describe<Joystick>& d) {
     d.field("radius", &Joystick::radius)
         .field("deadZone", &Joystick::deadZone)
+        .field("axisDeadZone", &Joystick::axisDeadZone)
         .field("interactable", &Joystick::interactable)
         .field("knobColor", &Joystick::knobColor);
 }
@@ -33,6 +34,8 @@ void Joystick::deflectTowards(Vec2 p) {
     float len = glm::length(d);
     if (len > 1) d /= len;
     if (len < deadZone) d = {0, 0};
+    if (std::abs(d.x) < axisDeadZone) d.x = 0;
+    if (std::abs(d.y) < axisDeadZone) d.y = 0;
     publish(d);
 }
 

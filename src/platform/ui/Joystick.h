@@ -11,14 +11,17 @@ namespace bf {
 /// point is the stick's rest, so a thumb or a mouse that lands off the centre does not
 /// steer. Dragging deflects it from that point, full deflection at `radius` canvas units,
 /// so the axes "Horizontal" (x) and "Vertical" (y) run −1..1 inside a circle. Letting go,
-/// or the stick being disabled or hidden, returns it to 0. The deflection is published to
-/// the input service, which game code reads through Input::joystickAxis.
+/// or the stick being disabled or hidden, returns it to 0. An axis deflected less than
+/// `axisDeadZone` reads 0, so a drag that is nearly straight, as a thumb's is, steers along
+/// one axis only. The deflection is published to the input service, which game code reads
+/// through Input::joystickAxis.
 class Joystick : public UiControl {
   public:
     static void describe(Describe<Joystick>& d);
 
-    float radius = 100; // canvas units for full deflection
-    float deadZone = 0; // deflections shorter than this fraction of the radius read 0
+    float radius = 100;        // canvas units for full deflection
+    float deadZone = 0;        // deflections shorter than this fraction of the radius read 0
+    float axisDeadZone = 0.2f; // an axis below this fraction of full deflection reads 0
     bool interactable = true;
     Color knobColor{1, 1, 1, 0.85f}; // the stick, drawn over the Image of its area
 

@@ -69,6 +69,29 @@ TEST(Joystick, APressOffTheCentreDoesNotSteer) {
     }
 }
 
+// A thumb that drags "down" drifts a little sideways; the crane must not follow the drift.
+TEST(Joystick, ANearlyStraightDragSteersOneAxisOnly) {
+    StickFixture f;
+    f.world.frame();
+    pointerDown(f.world, {300, 300});
+    struct Case {
+        Vec2 point, axes;
+    } cases[] = {
+        {{315, 200}, {0, -0.9889364f}}, // 8.5 degrees off straight down
+        {{300, 285}, {0, 0}},           // a short pull reads nothing yet
+        {{260, 260}, {-0.4f, -0.4f}},   // a plain diagonal keeps both
+        {{400, 318}, {0.9841833f, 0}},  // right, 10 degrees up
+    };
+    for (const Case& c : cases) {
+        pointerMove(f.world, c.point);
+        expectAxes(f.axes(), c.axes, "drag");
+    }
+    f.stick.axisDeadZone = 0;
+    pointerMove(f.world, {315, 200});
+    EXPECT_GT(Joystick::axis("Horizontal"), 0.1f) << "without it the drift steers";
+    pointerUp(f.world, {315, 200});
+}
+
 TEST(Joystick, RadiusScalesWithTheCanvas) {
     StickFixture f;
     Screen::setSize(960, 540); // half a pixel per unit: centre (150, 150), reach 50 pixels
