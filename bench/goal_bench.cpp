@@ -237,7 +237,8 @@ void Goal_PhysicsStep(benchmark::State& state) {
     state.counters["bullet_p50_ms"] = base.p50;
     state.counters["ratio_vs_bullet"] = ours.p50 / base.p50;
 }
-BENCHMARK(Goal_PhysicsStep)->Arg(12000)->Arg(60000)->Unit(benchmark::kMillisecond);
+// Two seconds of steps: a few hundred even in the large yard, so p99 is not just the max.
+BENCHMARK(Goal_PhysicsStep)->Arg(12000)->Arg(60000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---- ray casts ----
 
