@@ -67,7 +67,9 @@ def main(src, dst):
     runs = {}
     errors = {}
     for b in doc["benchmarks"]:
-        name = b.get("run_name", b["name"])
+        # Run settings such as "/min_time:2.000" are not part of what a goal names.
+        name = "/".join(part for part in b.get("run_name", b["name"]).split("/")
+                        if not part.startswith(("min_time:", "repeats:")))
         if b.get("error_occurred"):
             errors[name] = b.get("error_message", "error")
             continue
