@@ -58,11 +58,15 @@ def camera(name, position, target, depth=CAMERA, fov=50, main=False, oid=None, a
 
 
 def arrow(position, name="Arrow"):
-    """The flashing arrow over where the player must go: a tip pointing down on a shaft."""
+    """The flashing arrow over where the player must go: a shaft and a chevron pointing
+    down, turning slowly so that it reads from every camera."""
     x, y, z = position
     return obj(name, [comp("flasher", speed=1.5)], [
-        mesh("Tip", "box", "Assembly_Marker", (0, 0, 0), (0.45, 0.45, 0.45), (45, 0, 45)),
-        mesh("Shaft", "box", "Assembly_Marker", (0, 0.7, 0), (0.18, 0.9, 0.18)),
+        obj("Spin", [comp("RotateBehaviour", RotationAmount=[0, 60, 0])], [
+            mesh("Shaft", "box", "Assembly_Marker", (0, 0.75, 0), (0.18, 0.9, 0.18)),
+            mesh("Left", "box", "Assembly_Marker", (-0.17, 0.2, 0), (0.18, 0.62, 0.18), (0, 0, 45)),
+            mesh("Right", "box", "Assembly_Marker", (0.17, 0.2, 0), (0.18, 0.62, 0.18), (0, 0, -45)),
+        ]),
     ], position=(x, y, z))
 
 
@@ -868,7 +872,8 @@ class CutScene(Step):
                                  comp("RG_RotateAround", target=f"#{ctx.id('focus')}",
                                       distance=7, rotationSpeed=4)],
                     position=(tx, ty + 3, tz - 7), rotation=(20, 0, 0), oid=ctx.id("orbitCam"))
-        children = [focus, orbit] + list(shows)
+        children = [focus, orbit, hint("Done! The line rolls on" if not last else
+                                       "Done! The work rolls out")] + list(shows)
         comps = [comp("CutSceneDuringLevel", TimeToNextSC=2.0 if last else self.seconds)]
         if last:
             wide = camera("WideShot", (tx - 10, ty + 6, tz - 10), target, depth=CUT_CAMERA,
