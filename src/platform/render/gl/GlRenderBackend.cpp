@@ -135,11 +135,19 @@ struct GlRenderBackend::Impl {
 
     std::vector<DrawItem> items;
     std::vector<GlInstance> instances;
+    // The local lights of the view being drawn, nearest to its camera first, as the scene
+    // shader takes them (xyz and range; colour and kind; direction and cone).
+    int lightCount = 0;
+    float lightPos[kMaxLocalLights * 4] = {};
+    float lightColor[kMaxLocalLights * 4] = {};
+    float lightDir[kMaxLocalLights * 4] = {};
     int checkedFrames = 0;
 
     void createTargets();
     void deleteTargets();
     bool buildPrograms();
+    void chooseLights(const RenderFrame& frame, const Camera& cam);
+    float lightsReaching(const Bounds& b) const;
     void collect(const RenderView& view, const Camera& cam);
     bool itemFor(Renderer& r, DrawItem& item);
     void drawItems(std::size_t first, std::size_t last, bool shadowPass);
@@ -360,7 +368,9 @@ void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
     for (Renderer* r : view.renderers) {
         DrawItem item;
         if (!itemFor(*r, item)) continue;
-        item.depth = glm::dot(Vec3(r->bounds().center) - eye, forward);
+        Bounds b = r->bounds();
+        item.depth = glm::dot(b.center - eye, forward);
+        item.instance.emission[3] = lightsReaching(b);
         items.push_back(item);
     }
     // Opaque first, grouped into batches; blended after, far to near.
@@ -391,6 +401,7 @@ void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool 
     if (first >= last) return;
     uploadInstances(first, last);
     GLint unlitAt = shadowPass ? -1 : sceneProgram.uniform("uUnlit");
+    GLint texturedAt = shadowPass ? -1 : sceneProgram.uniform("uTextured");
     std::size_t i = first;
     while (i < last) {
         std::size_t end = i + 1;
@@ -403,6 +414,7 @@ void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool 
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, it.texture);
             glUniform1i(unlitAt, it.unlit ? 1 : 0);
+            glUniform1i(texturedAt, it.texture != textures->white() ? 1 : 0);
             if (it.cull)
                 glEnable(GL_CULL_FACE);
             else
@@ -517,7 +529,14 @@ void GlRenderBackend::Impl::setSceneUniforms(const RenderFrame& frame, const Cam
     glUniform2f(p.uniform("uFog"), std::max(0.0f, env.fogDensity), env.fogStart);
     glUniform1f(p.uniform("uExposure"), env.exposure);
 
+    glUniform4fv(p.uniform("uLightPos"), kMaxLocalLights, lightPos);
+    glUniform4fv(p.uniform("uLightColor"), kMaxLocalLights, lightColor);
+    glUniform4fv(p.uniform("uLightDir"), kMaxLocalLights, lightDir);
+}
+
+void GlRenderBackend::Impl::chooseLights(const RenderFrame& frame, const Camera& cam) {
     // The local lights nearest to the camera, as far as the shader takes them.
+    Vec3 eye = cam.transform().position();
     std::vector<std::pair<float, const Light*>> near;
     for (const Light* l : frame.lights) {
         if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
@@ -526,26 +545,37 @@ void GlRenderBackend::Impl::setSceneUniforms(const RenderFrame& frame, const Cam
     }
     std::sort(near.begin(), near.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    int count = std::min<int>(kMaxLocalLights, int(near.size()));
-    float pos[kMaxLocalLights * 4] = {}, col[kMaxLocalLights * 4] = {},
-                                dir[kMaxLocalLights * 4] = {};
-    for (int i = 0; i < count; ++i) {
+    lightCount = std::min<int>(kMaxLocalLights, int(near.size()));
+    std::fill(std::begin(lightPos), std::end(lightPos), 0.0f);
+    std::fill(std::begin(lightColor), std::end(lightColor), 0.0f);
+    std::fill(std::begin(lightDir), std::end(lightDir), 0.0f);
+    for (int i = 0; i < lightCount; ++i) {
         const Light& l = *near[std::size_t(i)].second;
         Vec3 lp = l.transform().position(), lc = linear(l.color) * l.intensity;
         Vec3 ld = l.transform().forward();
         float cosOuter = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
         float type = l.type == LightType::Spot ? 2.0f : 1.0f;
-        float* P = pos + i * 4;
-        float* C = col + i * 4;
-        float* D = dir + i * 4;
+        float* P = lightPos + i * 4;
+        float* C = lightColor + i * 4;
+        float* D = lightDir + i * 4;
         P[0] = lp.x, P[1] = lp.y, P[2] = lp.z, P[3] = l.range;
         C[0] = lc.x, C[1] = lc.y, C[2] = lc.z, C[3] = type;
         D[0] = ld.x, D[1] = ld.y, D[2] = ld.z, D[3] = cosOuter;
     }
-    glUniform1i(p.uniform("uLightCount"), count);
-    glUniform4fv(p.uniform("uLightPos"), kMaxLocalLights, pos);
-    glUniform4fv(p.uniform("uLightColor"), kMaxLocalLights, col);
-    glUniform4fv(p.uniform("uLightDir"), kMaxLocalLights, dir);
+}
+
+// One bit for each chosen light whose sphere of reach touches the box: the shader spends
+// nothing on the others. Carried in the instance's spare emission component.
+float GlRenderBackend::Impl::lightsReaching(const Bounds& b) const {
+    int mask = 0;
+    for (int i = 0; i < lightCount; ++i) {
+        const float* P = lightPos + i * 4;
+        Vec3 p{P[0], P[1], P[2]};
+        Vec3 nearest = glm::clamp(p, b.min(), b.max());
+        Vec3 off = p - nearest;
+        if (glm::dot(off, off) < P[3] * P[3]) mask |= 1 << i;
+    }
+    return float(mask);
 }
 
 void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView& view,
@@ -568,6 +598,7 @@ void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView&
     } else if (cam.clear == CameraClear::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    chooseLights(frame, cam);
     collect(view, cam);
     glUseProgram(sceneProgram.id());
     setSceneUniforms(frame, cam, sun);

@@ -17,20 +17,24 @@ layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
+uniform int uUnlit;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 out vec4 vShadowPos;
+flat out int vLights;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
+    // Colours are the same over an instance: made linear once a vertex, not once a pixel.
+    vColor = vec4(pow(iColor.rgb, vec3(2.2)), iColor.a);
+    vEmission = uUnlit != 0 ? iEmission.rgb : pow(iEmission.rgb, vec3(2.2));
+    vLights = int(iEmission.w);
     vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * world;
 }
@@ -43,17 +47,18 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vShadowPos;
+flat in int vLights;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
 uniform float uShadowTexel;
 uniform int uUnlit;
+uniform int uTextured;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
@@ -62,7 +67,6 @@ uniform vec2 uFog;
 uniform float uExposure;
 out vec4 fragColor;
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 vec3 toneMap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
@@ -72,24 +76,35 @@ float sunShadow() {
     if (uShadowOn == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            vec2 o = vec2(float(x), float(y)) * uShadowTexel * 1.5;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z));
-        }
-    }
+    // Nine taps 1.5 texels apart. The four corners first: where they agree the point is
+    // wholly lit or wholly in shadow, and the other five would only agree with them.
+    float o = uShadowTexel * 1.5;
+    float corners = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z))
+                  + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z))
+                  + texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z))
+                  + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
+    if (corners == 0.0 || corners == 4.0) return corners * 0.25;
+    float sum = corners + texture(uShadowMap, vec3(p.xy, p.z))
+              + texture(uShadowMap, vec3(p.xy + vec2(-o, 0.0), p.z))
+              + texture(uShadowMap, vec3(p.xy + vec2(o, 0.0), p.z))
+              + texture(uShadowMap, vec3(p.xy + vec2(0.0, -o), p.z))
+              + texture(uShadowMap, vec3(p.xy + vec2(0.0, o), p.z));
     return sum / 9.0;
 }
 
+// vLights: the lights that can reach this instance, one bit each. A pixel beyond a light's
+// range gets nothing from it, so the rest of its terms are skipped there.
 vec3 localLights(vec3 n, vec3 v, vec3 albedo) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount) break;
+        if ((vLights & (1 << i)) == 0) continue;
         vec3 toLight = uLightPos[i].xyz - vWorldPos;
-        float d = length(toLight);
+        float d2 = dot(toLight, toLight);
+        float r2 = uLightPos[i].w * uLightPos[i].w;
+        if (d2 >= r2) continue;
+        float d = sqrt(d2);
         vec3 l = toLight / max(d, 1e-4);
-        float fall = clamp(1.0 - (d * d) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        float fall = clamp(1.0 - d2 / r2, 0.0, 1.0);
         fall *= fall;
         if (uLightColor[i].w > 1.5) {
             float c = dot(-l, uLightDir[i].xyz);
@@ -103,8 +118,8 @@ vec3 localLights(vec3 n, vec3 v, vec3 albedo) {
 }
 
 void main() {
-    vec4 tex = texture(uTexture, vUv);
-    vec4 base = vec4(toLinear(vColor.rgb), vColor.a) * tex;
+    // Most materials have no picture: the white stand-in is not read for them.
+    vec4 base = uTextured != 0 ? vColor * texture(uTexture, vUv) : vColor;
     vec3 color;
     float dist = length(uCameraPos - vWorldPos);
     if (uUnlit != 0) {
@@ -119,7 +134,7 @@ void main() {
         float shadow = sunDiffuse > 0.0 ? sunShadow() : 1.0;
         vec3 lit = base.rgb * ambient
                  + uSunColor * shadow * (base.rgb * sunDiffuse + sunSpec * sunDiffuse)
-                 + localLights(n, v, base.rgb) + toLinear(vEmission);
+                 + (vLights != 0 ? localLights(n, v, base.rgb) : vec3(0.0)) + vEmission;
         color = toDisplay(toneMap(lit * uExposure));
     }
     float d = max(dist - uFog.y, 0.0) * uFog.x;
