@@ -540,8 +540,16 @@ class Walk(Step):
                    [mesh("Door", "box", "Equip_Zone", (0, -1.48, 0), (2.4, 0.02, 2.4))],
                    position=(gx, gy + 1.5, gz))
         worker = eq.walking_worker(ctx, (self.start[0], 0.02, self.start[1]), tag=tag)
-        objs = [obj("WorkerRig", [], [worker, eq.walk_controls(ctx)]), goal,
-                arrow((gx, gy + 3.4, gz)), hud("TrolliControlsStatus"),
+        # What the worker walks to, behind its pad: a cabinet with a lamp over it.
+        prop = obj("GoalProp", [], [
+            mesh("Cabinet", "box", "Equip_Station", (0, 1.0, 0), (1.4, 2.0, 0.5)),
+            mesh("Door", "box", "Equip_Steel", (0, 1.0, -0.26), (1.2, 1.8, 0.02)),
+            obj("Lamp", [comp("MeshRenderer", mesh="sphere", material="Hall_Beacon"),
+                         comp("flasher", speed=1.0)], position=(0, 2.2, 0),
+                scale=(0.25, 0.25, 0.25)),
+        ], position=(gx, gy, gz + 1.7))
+        objs = [obj("WorkerRig", [], [worker, eq.walk_controls(ctx)]), goal, prop,
+                arrow((gx, gy + 2.6, gz)), hud("TrolliControlsStatus"),
                 hint(f"Walk to {self.goal_name}")]
         sx, sz = self.step3
         objs.append(obj("Step3", [comp("BoxCollider", size=[2, 0.25, 3]),
