@@ -87,7 +87,9 @@ void gameManager::describe(Describe<gameManager>& d) {
         .field("LevelObjectives", &gameManager::LevelObjectives)
         .field("HitIndicator", &gameManager::HitIndicator)
         .field("Loading", &gameManager::Loading)
-        .field("AllLevelsData", &gameManager::AllLevelsData);
+        .field("AllLevelsData", &gameManager::AllLevelsData)
+        .field("IsCompleted", &gameManager::IsCompleted)
+        .field("HitCount", &gameManager::HitCount);
     d.op("OK_Objective", &gameManager::OK_Objective)
         .op("Pause", &gameManager::Pause)
         .op("Resume", &gameManager::Resume)
