@@ -34,7 +34,8 @@ void Camera::describe(Describe<Camera>& d) {
         .field("cullingMask", &Camera::cullingMask)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("viewport", &Camera::viewport)
-        .field("clear", &Camera::clear);
+        .field("clear", &Camera::clear)
+        .field("minAspect", &Camera::minAspect);
 }
 
 Camera* Camera::main() {
@@ -96,8 +97,13 @@ Camera::Lens Camera::lens() const {
         l.halfHeight = std::tan(glm::radians(fov) * 0.5f);
         l.valid = fieldOfView > 0 && fieldOfView < 180 && farPlane > l.nearPlane;
     }
+    if (minAspect > 0 && l.aspect < minAspect) l.halfHeight *= minAspect / l.aspect;
     if (!(l.halfHeight > 0)) l.halfHeight = 1e-6f; // keeps the conversions finite
     return l;
+}
+
+float Camera::viewHalfHeight() const {
+    return lens().halfHeight;
 }
 
 Vec3 Camera::cameraToViewport(const Vec3& cam) const {

@@ -32,6 +32,10 @@ class Camera : public Component {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     Vec4 viewport{0, 0, 1, 1}; // x, y, width, height, fractions of the screen
     CameraClear clear = CameraClear::Color;
+    // Scenes are framed for landscape: a view narrower than this width over height opens its
+    // vertical field until it shows as much across as it would at this aspect, so a phone
+    // held upright still sees the whole width. 0 keeps the vertical field at every aspect.
+    float minAspect = 16.0f / 9.0f;
 
     /// The main camera: the first enabled camera on an active object tagged "MainCamera",
     /// in the order cameras first became active (creation order for a loaded scene); null
@@ -47,6 +51,9 @@ class Camera : public Component {
     Vec4 pixelRect() const;
     /// Width over height of the camera's part of the screen.
     float aspect() const;
+    /// Half the view's height: at depth 1 when perspective, in world units when orthographic,
+    /// after `minAspect` has opened it for a narrow view.
+    float viewHalfHeight() const;
 
     /// World point to screen pixels; z is the depth along forward (negative behind the camera).
     Vec3 worldToScreenPoint(const Vec3& world) const;

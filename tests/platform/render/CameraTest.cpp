@@ -103,6 +103,35 @@ TEST_F(CameraTest, EdgesOfTheViewMapToTheScreenEdges) {
     expectNear(cam.worldToScreenPoint({-t * aspect * 10, 0, 10}), {0, 540, 10}, 1e-2f, "left");
 }
 
+// An upright phone sees as much across as the landscape screen the scene was framed for;
+// wider screens keep the vertical field.
+TEST_F(CameraTest, ANarrowViewKeepsTheWidthOfItsMinimumAspect) {
+    float t = std::tan(glm::radians(30.0f));
+    float wide = 16.0f / 9.0f;
+    struct Case {
+        int w, h;
+        float minAspect;
+        Vec3 world, screen;
+    } cases[] = {
+        {1080, 1920, wide, {t * wide * 10, 0, 10}, {1080, 960, 10}}, // portrait: width kept
+        {1080, 1920, 0, {0, t * 10, 10}, {540, 1920, 10}},           // off: height kept
+        {2340, 1080, wide, {0, t * 10, 10}, {1170, 1080, 10}},       // wider: height kept
+        {1000, 1000, wide, {t * wide * 10, 0, 10}, {1000, 500, 10}}, // square: width kept
+    };
+    for (const Case& c : cases) {
+        Screen::setSize(c.w, c.h);
+        Camera& cam = makeCamera();
+        cam.minAspect = c.minAspect;
+        std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        expectNear(cam.worldToScreenPoint(c.world), c.screen, 1e-2f, what);
+        expectNear(cam.screenToWorldPoint(c.screen), c.world, 1e-3f, what);
+    }
+    Screen::setSize(1080, 1920);
+    Camera& ortho = makeCamera();
+    ortho.orthographic = true;
+    EXPECT_NEAR(ortho.viewHalfHeight(), 5.0f * wide / (1080.0f / 1920.0f), 1e-3f);
+}
+
 TEST_F(CameraTest, TurnedCameraKeepsItsOwnRightOnTheRightOfTheScreen) {
     // +90° about y turns forward into world right (+x), so the camera's right is world −z.
     Screen::setSize(1920, 1080);

@@ -445,9 +445,7 @@ SunShadow GlRenderBackend::Impl::prepareSun(const RenderFrame& frame, const Came
     // A sphere around the part of the reference camera's view that receives shadows.
     const Transform& t = reference->transform();
     float reach = std::min(frame.environment.shadowDistance, reference->farPlane);
-    float halfH = reference->orthographic
-                      ? reference->orthographicSize
-                      : reach * std::tan(glm::radians(reference->fieldOfView) * 0.5f);
+    float halfH = reference->viewHalfHeight() * (reference->orthographic ? 1.0f : reach);
     float halfW = halfH * reference->aspect();
     sun.centre = t.position() + t.forward() * (reach * 0.5f);
     sun.radius = std::sqrt(reach * reach * 0.25f + halfW * halfW + halfH * halfH);

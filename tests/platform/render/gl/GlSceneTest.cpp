@@ -118,7 +118,7 @@ TEST_F(GlSceneTest, OneDrawCallPerMeshWhateverTheColours) {
 
 TEST_F(GlSceneTest, TextureOffsetMovesThePicture) {
     startDrawing(96, 96);
-    makeCamera({0, 0, -1.2f});
+    makeCamera({0, 0, -1.2f}).minAspect = 0; // the quad fills a square view
     auto belt = std::make_shared<Material>("Stripes");
     belt->mainTexture().texture = "belt.png";
     world.service<MaterialLibrary>().define(belt);
