@@ -3,29 +3,15 @@
 // at 390x844 (the objective dismissed, the crane driven with its joystick). Prints them and
 // writes them to bench/WEB_RESULTS.md (or the file named by $BF_WEB_RESULTS).
 // Usage: node bench/web/web_bench.mjs BUILD_DIR
-import { createServer } from "node:http";
 import { readFile, stat, writeFile } from "node:fs/promises";
 import { cpus, loadavg } from "node:os";
-import { extname, join, normalize } from "node:path";
+import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
+import { launchChromium, serve } from "../../tests/web/harness.mjs";
 
 const root = process.argv[2] || "build/web";
 const resultsFile = process.env.BF_WEB_RESULTS || "bench/WEB_RESULTS.md";
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
-  if (path.includes("..")) { res.writeHead(400).end(); return; }
-  try {
-    const body = await readFile(join(root, path));
-    res.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const { base, server } = await serve(root);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = []; // [figure, value, goal, met]
 function report(what, value, unit, goal, met) {
@@ -41,10 +27,7 @@ report("WASM raw", raw.toFixed(2), "MB", "≤ 4 MB", raw <= 4);
 report("WASM gzip", gz.toFixed(2), "MB", "≤ 2 MB", gz <= 2);
 console.log(`content data: ${mb(data.size).toFixed(2)} MB`);
 
-const browser = await chromium.launch({
-  executablePath: process.env.BF_CHROMIUM || "/usr/bin/chromium",
-  args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-});
+const browser = await launchChromium();
 const viewport = { width: 390, height: 844 };
 let renderer = "";
 try {

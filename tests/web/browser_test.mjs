@@ -1,40 +1,17 @@
 // The browser build in the machine's Chromium: the page draws, a phone's touches take it from
 // the splash to the menu, the storage keeps what was written across a reload, and nothing
 // is logged as an error. Usage: node tests/web/browser_test.mjs BUILD_DIR
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { extname, join, normalize } from "node:path";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { chromium } from "playwright-core";
+import { launchChromium, openPage as open, serve } from "./harness.mjs";
 
 const root = process.argv[2] || "build/web";
 // The native game whose state hashes the page's must equal.
 const native = process.env.BF_NATIVE || "build/dev/bikefactory";
 const hashScenarios = ["splash", "frontend_consent_agree", "play_first_level", "controls_two_fingers"];
-const chromiumPath = process.env.BF_CHROMIUM || "/usr/bin/chromium";
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream" };
+const { base, server } = await serve(root);
 
-// A static server on a free port: the page, nothing else.
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
-  if (path.includes("..")) { res.writeHead(400).end(); return; }
-  try {
-    const body = await readFile(join(root, path === "/" ? "index.html" : path));
-    res.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-});
+const browser = await launchChromium();
 
 let failures = 0;
 function check(ok, what) {
@@ -42,18 +19,7 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// Waits are generous: a loaded two-core machine with the software renderer is slow, and
-// nothing is retried, so a slow step must not look like a failed one.
-async function openPage(viewport) {
-  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
-  context.setDefaultTimeout(120000);
-  context.setDefaultNavigationTimeout(120000);
-  const page = await context.newPage();
-  const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-  page.on("pageerror", (e) => errors.push(e.message));
-  return { context, page, errors };
-}
+const openPage = (viewport) => open(browser, viewport);
 
 // Asked only once the game runs (it counts its frames from the first).
 const scene = (page) => page.evaluate(() =>

@@ -4,39 +4,14 @@
 // on the way a second finger holds "Crane" and taps "Pick" while the first holds the stick.
 // The page's storage keeps the finished level across a reload. Frames are 1/60 s each (?fixed=1), so a drag held for N drawn frames moves the crane as
 // far as the script's "frames N" does. Usage: node tests/web/level_test.mjs BUILD_DIR
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { extname, join, normalize } from "node:path";
-import { chromium } from "playwright-core";
+import { launchChromium, openPage, serve } from "./harness.mjs";
 
 const root = process.argv[2] || "build/web";
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = createServer(async (req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
-  if (path.includes("..")) { res.writeHead(400).end(); return; }
-  try {
-    const body = await readFile(join(root, path));
-    res.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const { base, server } = await serve(root);
 
-const browser = await chromium.launch({
-  executablePath: process.env.BF_CHROMIUM || "/usr/bin/chromium",
-  args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-});
+const browser = await launchChromium();
 const viewport = { width: 844, height: 390 };
-const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
-context.setDefaultTimeout(120000);
-context.setDefaultNavigationTimeout(120000);
-const page = await context.newPage();
-const errors = [];
-page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-page.on("pageerror", (e) => errors.push(e.message));
+const { context, page, errors } = await openPage(browser, viewport);
 const touch = await context.newCDPSession(page);
 
 let failures = 0;
