@@ -32,14 +32,17 @@ void MotorbikeController::onTriggerEnter(Collider& other) {
 
 MotorbikeController::Controls MotorbikeController::readControls() const {
     Controls c;
-    auto held = [](Key key, const std::string& button) {
-        return Input::keyHeld(key) || (!button.empty() && VirtualInput::buttonHeld(button));
+    // Arrows or W A S D, as the worker walks.
+    auto held = [](Key arrow, Key letter, const std::string& button) {
+        return Input::keyHeld(arrow) || Input::keyHeld(letter) ||
+               (!button.empty() && VirtualInput::buttonHeld(button));
     };
     float axis = throttleAxis.empty() ? 0.0f : VirtualInput::axis(throttleAxis);
-    c.throttle = std::max(held(Key::Up, throttleButton) ? 1.0f : 0.0f, std::max(axis, 0.0f));
-    c.brake = std::max(held(Key::Down, brakeButton) ? 1.0f : 0.0f, std::max(-axis, 0.0f));
-    float steer =
-        (held(Key::Right, rightButton) ? 1.0f : 0.0f) - (held(Key::Left, leftButton) ? 1.0f : 0.0f);
+    c.throttle =
+        std::max(held(Key::Up, Key::W, throttleButton) ? 1.0f : 0.0f, std::max(axis, 0.0f));
+    c.brake = std::max(held(Key::Down, Key::S, brakeButton) ? 1.0f : 0.0f, std::max(-axis, 0.0f));
+    float steer = (held(Key::Right, Key::D, rightButton) ? 1.0f : 0.0f) -
+                  (held(Key::Left, Key::A, leftButton) ? 1.0f : 0.0f);
     if (!steerAxis.empty()) steer += VirtualInput::axis(steerAxis);
     c.steer = std::clamp(steer, -1.0f, 1.0f);
     return c;

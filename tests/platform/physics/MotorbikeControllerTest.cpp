@@ -83,6 +83,25 @@ TEST_F(MotorbikeTest, ThrottleBrakeAndSteerFromKeys) {
     EXPECT_TRUE(bike->object().getComponent<CapsuleController>()->isGrounded());
 }
 
+TEST_F(MotorbikeTest, TheLetterKeysRideAsTheArrowsDo) {
+    seconds(0.1f);
+    input().injectKeyDown(Key::W);
+    input().injectKeyDown(Key::A);
+    seconds(2.0f);
+    EXPECT_GT(bike->speed(), 10.0f);
+    EXPECT_LT(bike->heading(), -30.0f);
+    input().injectKeyUp(Key::W);
+    input().injectKeyUp(Key::A);
+    input().injectKeyDown(Key::S);
+    seconds(0.5f);
+    EXPECT_LT(bike->speed(), 10.0f);
+    input().injectKeyUp(Key::S);
+    input().injectKeyDown(Key::D);
+    float heading = bike->heading();
+    seconds(0.3f);
+    EXPECT_GT(bike->heading(), heading);
+}
+
 TEST_F(MotorbikeTest, OnScreenHoldButtonsDriveItToo) {
     seconds(0.1f);
     VirtualInput::setButtonDown("Accelerate");
