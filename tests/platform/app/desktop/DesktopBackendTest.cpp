@@ -46,6 +46,17 @@ bool haveDisplay() {
 #define NEED_DISPLAY()                                                                             \
     if (!haveDisplay()) GTEST_SKIP() << "no display; the test command runs this under Xvfb"
 
+// A silent window of that size; null, with the reason reported, when none opens.
+std::unique_ptr<DesktopBackend> openWindow(PixelSize size) {
+    WindowOptions options;
+    options.size = size;
+    options.sound = false;
+    std::string whyNot;
+    auto window = DesktopBackend::open(options, whyNot);
+    if (!window) ADD_FAILURE() << whyNot;
+    return window;
+}
+
 struct Png {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -135,12 +146,8 @@ struct PointerEvents final : AppEvents {
 // at the drag's end, a quick click beside the button it was meant for).
 TEST(DesktopBackend, APressIsWhereTheCursorWasWhenTheButtonWentDown) {
     NEED_DISPLAY();
-    WindowOptions options;
-    options.size = {320, 200};
-    options.sound = false;
-    std::string whyNot;
-    auto window = DesktopBackend::open(options, whyNot);
-    ASSERT_TRUE(window) << whyNot;
+    auto window = openWindow({320, 200});
+    ASSERT_TRUE(window);
     PointerEvents events;
     window->pollEvents(events);
     events.seen.clear();
@@ -165,12 +172,8 @@ TEST(DesktopBackend, APressIsWhereTheCursorWasWhenTheButtonWentDown) {
 
 TEST(DesktopBackend, AWindowShowsTheCameraBackgroundAndReadsItBack) {
     NEED_DISPLAY();
-    WindowOptions options;
-    options.size = {320, 200};
-    options.sound = false;
-    std::string whyNot;
-    auto window = DesktopBackend::open(options, whyNot);
-    ASSERT_TRUE(window) << whyNot;
+    auto window = openWindow({320, 200});
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->windowSize(), (PixelSize{320, 200}));
     World world;
     world.service<RenderWorld>().setBackend(window->makeRenderer());
@@ -220,12 +223,8 @@ TEST(DesktopBackend, ScenarioScreenshotLinesWriteInAWindowAndAreSkippedHeadless)
 // centre there, as a mouse or a thumb does, must not steer the crane sideways.
 TEST(DesktopBackend, TheCraneStickSteersOnlyWhereItIsDraggedInAWindow) {
     NEED_DISPLAY();
-    WindowOptions options;
-    options.size = {1280, 720};
-    options.sound = false;
-    std::string whyNot;
-    auto window = DesktopBackend::open(options, whyNot);
-    ASSERT_TRUE(window) << whyNot;
+    auto window = openWindow({1280, 720});
+    ASSERT_TRUE(window);
     World world;
     world.setPrefs(std::make_unique<MemoryPreferences>());
     Screen::setSize(window->windowSize().width, window->windowSize().height);
