@@ -20,6 +20,7 @@ constexpr W kTarget[] = {W::Target};
 constexpr W kPoint[] = {W::Number, W::Number};
 constexpr W kTouch[] = {W::Finger, W::Number, W::Number};
 constexpr W kTargetPoint[] = {W::Target, W::Number, W::Number};
+constexpr W kTouchTarget[] = {W::Finger, W::Target, W::Number, W::Number};
 constexpr W kKey[] = {W::Key};
 constexpr W kAxis[] = {W::AxisName, W::Number};
 constexpr W kCall[] = {W::Target, W::OpName, W::OpArg};
@@ -73,6 +74,9 @@ const CommandSpec CommandTable::rows[] = {
     {C::PointerDownOn,      "pointer-down-on",      kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
     {C::PointerMoveOn,      "pointer-move-on",      kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
     {C::PointerUpOn,        "pointer-up-on",        kTargetPoint, 2, "TARGET [FX FY]",              &P::pointerOnTarget, true},
+    {C::TouchDownOn,        "touch-down-on",        kTouchTarget, 2, "ID TARGET [FX FY]",           &P::touchOnTarget, true},
+    {C::TouchMoveOn,        "touch-move-on",        kTouchTarget, 2, "ID TARGET [FX FY]",           &P::touchOnTarget, true},
+    {C::TouchUpOn,          "touch-up-on",          kTouchTarget, 2, "ID TARGET [FX FY]",           &P::touchOnTarget, true},
     {C::KeyDown,            "key-down",             kKey,         0, "KEY",                         &P::key, true},
     {C::KeyUp,              "key-up",               kKey,         0, "KEY",                         &P::key, true},
     {C::KeyTap,             "key-tap",              kKey,         0, "KEY",                         &P::key},

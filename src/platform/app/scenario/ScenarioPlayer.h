@@ -10,6 +10,7 @@
 
 #include "platform/app/scenario/ScenarioScript.h"
 #include "platform/app/scenario/TargetResolver.h"
+#include "platform/core/MathTypes.h"
 
 namespace bf {
 class AppBackend;
@@ -91,6 +92,9 @@ class ScenarioPlayer {
     bool pointerAt(const ScriptLine& line);
     bool touchAt(const ScriptLine& line);
     bool pointerOnTarget(const ScriptLine& line);
+    bool touchOnTarget(const ScriptLine& line);
+    // The screen point of the line's target, its FX FY (if given) following word `firstWord`.
+    bool pointOnTarget(const ScriptLine& line, std::size_t firstWord, Vec2& point);
     bool key(const ScriptLine& line);
     bool axis(const ScriptLine& line);
     bool network(const ScriptLine& line);

@@ -103,33 +103,52 @@ bool ScenarioPlayer::touchAt(const ScriptLine& line) {
 // script plays the same on every screen size: a point across a UI element's rectangle (a
 // fraction from its bottom-left corner, the centre by default), or an object's position as
 // the main camera sees it.
-bool ScenarioPlayer::pointerOnTarget(const ScriptLine& line) {
+bool ScenarioPlayer::pointOnTarget(const ScriptLine& line, std::size_t firstWord, Vec2& point) {
     SceneObject* target = objectOf(line, 0);
     if (!target) return false;
     const std::string name(line.command->name);
-    const auto& w = line.words;
-    if (w.size() == 2) return stop(line, name + ": give both FX and FY, or neither");
-    Vec2 point;
+    const std::size_t fractions = line.words.size() - firstWord - 1;
+    if (fractions == 1) return stop(line, name + ": give both FX and FY, or neither");
     if (std::optional<ScreenRect> rect = world_.service<UiService>().screenRect(*target)) {
         Vec2 across{0.5f, 0.5f};
-        if (w.size() == 3)
-            across = {static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))};
+        if (fractions == 2) {
+            across = {static_cast<float>(number(line.words[firstWord + 1])),
+                      static_cast<float>(number(line.words[firstWord + 2]))};
+        }
         point = rect->pointAt(across);
-    } else if (w.size() == 3) {
+        return true;
+    }
+    if (fractions == 2) {
         return stop(line, name + ": " + describeObject(*target) +
                               " is not on a canvas; FX FY place a point on a UI element");
-    } else {
-        Camera* camera = Camera::main();
-        if (!camera) return stop(line, name + ": no main camera sees " + describeObject(*target));
-        const Vec3 s = camera->worldToScreenPoint(target->transform().position());
-        if (!(s.z > 0))
-            return stop(line, name + ": " + describeObject(*target) + " is behind the main camera");
-        point = {s.x, s.y};
     }
+    Camera* camera = Camera::main();
+    if (!camera) return stop(line, name + ": no main camera sees " + describeObject(*target));
+    const Vec3 s = camera->worldToScreenPoint(target->transform().position());
+    if (!(s.z > 0))
+        return stop(line, name + ": " + describeObject(*target) + " is behind the main camera");
+    point = {s.x, s.y};
+    return true;
+}
+
+bool ScenarioPlayer::pointerOnTarget(const ScriptLine& line) {
+    Vec2 point;
+    if (!pointOnTarget(line, 0, point)) return false;
     PointerPhase phase = PointerPhase::Move;
     if (line.command->id == CommandId::PointerDownOn) phase = PointerPhase::Down;
     if (line.command->id == CommandId::PointerUpOn) phase = PointerPhase::Up;
     world_.service<InputService>().injectPointer(phase, point.x, point.y);
+    return true;
+}
+
+bool ScenarioPlayer::touchOnTarget(const ScriptLine& line) {
+    Vec2 point;
+    if (!pointOnTarget(line, 1, point)) return false;
+    PointerPhase phase = PointerPhase::Move;
+    if (line.command->id == CommandId::TouchDownOn) phase = PointerPhase::Down;
+    if (line.command->id == CommandId::TouchUpOn) phase = PointerPhase::Up;
+    const auto finger = parseWhole(line.words[0]).value_or(0); // checked by the parser
+    world_.service<InputService>().injectTouch(static_cast<int>(finger), phase, point.x, point.y);
     return true;
 }
 

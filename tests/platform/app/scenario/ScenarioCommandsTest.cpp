@@ -382,29 +382,45 @@ TEST(ScenarioCommands, PointerMoveDragsWhatThePressHolds) {
 }
 
 // A point on an element, or where the main camera sees an object, is found anew on every
-// screen: the slider lies in the bottom-right corner, the marker straight ahead.
+// screen: the slider lies in the bottom-right corner, the marker straight ahead. The
+// pointer and the fingers take the same points; a second finger works the slider while the
+// first one holds the marker.
 TEST(ScenarioCommands, PointerOnATargetLandsWhereTheScreenPutsIt) {
-    struct Case {
+    struct Screen {
         int width, height;
         const char* marker;
-    } cases[] = {{1920, 1080, "pointer down 960 540"},
-                 {1280, 720, "pointer down 640 360"},
-                 {2340, 1080, "pointer down 1170 540"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        ScenarioOptions options = fixtureOptions();
-        options.screenWidth = c.width;
-        options.screenHeight = c.height;
-        Outcome o = runScript(
-            "scene Pointing\npointer-down-on /Canvas/Volume 0.75 0.5\nframes 1\n"
-            "expect-field /Canvas/Volume.value 0.75\npointer-move-on /Canvas/Volume 0.25 0.9\n"
-            "frames 1\nexpect-field /Canvas/Volume.value 0.25\npointer-up-on /Canvas/Volume\n"
-            "frames 1\npointer-down-on /Marker\nframes 1\npointer-up-on /Marker\nframes 1\n"
-            "expect-log \"" +
-                std::string(c.marker) + "\"\n",
-            options);
-        EXPECT_EQ(o.status, 0) << o.out << o.err;
-        EXPECT_EQ(o.out, "3 passed, 0 failed\n");
+    } screens[] = {{1920, 1080, "960 540"}, {1280, 720, "640 360"}, {2340, 1080, "1170 540"}};
+    // The slider, then the marker, by the pointer ("pointer") or a finger ("touch 0").
+    auto sliderLines = [](const std::string& family, const std::string& finger) {
+        auto on = [&](const char* phase) { return family + "-" + phase + "-on" + finger + " "; };
+        return on("down") + "/Canvas/Volume 0.75 0.5\nframes 1\n" +
+               "expect-field /Canvas/Volume.value 0.75\n" + on("move") +
+               "/Canvas/Volume 0.25 0.9\nframes 1\nexpect-field /Canvas/Volume.value 0.25\n" +
+               on("up") + "/Canvas/Volume\nframes 1\n";
+    };
+    auto markerLines = [](const std::string& family, const std::string& finger) {
+        return family + "-down-on" + finger + " /Marker\nframes 1\n" + family + "-up-on" + finger +
+               " /Marker\nframes 1\n";
+    };
+    const std::vector<std::pair<const char*, std::string>> ways = {
+        {"the pointer", sliderLines("pointer", "") + markerLines("pointer", "")},
+        {"finger 0", sliderLines("touch", " 0") + markerLines("touch", " 0")},
+        {"finger 2 beside finger 0", "touch-down-on 0 /Marker\nframes 1\n" +
+                                         sliderLines("touch", " 2") +
+                                         "touch-up-on 0 /Marker\nframes 1\n"},
+    };
+    for (const auto& [way, lines] : ways) {
+        for (const Screen& c : screens) {
+            SCOPED_TRACE(std::string(way) + " at " + std::to_string(c.width));
+            ScenarioOptions options = fixtureOptions();
+            options.screenWidth = c.width;
+            options.screenHeight = c.height;
+            Outcome o = runScript("scene Pointing\n" + lines + "expect-log \"pointer down " +
+                                      c.marker + "\"\nexpect-log \"pointer up " + c.marker + "\"\n",
+                                  options);
+            EXPECT_EQ(o.status, 0) << o.out << o.err;
+            EXPECT_EQ(o.out, "4 passed, 0 failed\n");
+        }
     }
 }
 
@@ -414,6 +430,10 @@ TEST(ScenarioCommands, PointerOnATargetThatHasNoPointStopsPlay) {
         {"pointer-move-on /Marker 0.5 0.5",
          "pointer-move-on: /Marker is not on a canvas; FX FY place a point on a UI element"},
         {"pointer-up-on /Canvas/Volume 0.5", "pointer-up-on: give both FX and FY, or neither"},
+        {"touch-down-on 1 /Canvas/Volume 0.5", "touch-down-on: give both FX and FY, or neither"},
+        {"touch-move-on 1 /Marker 0.5 0.5",
+         "touch-move-on: /Marker is not on a canvas; FX FY place a point on a UI element"},
+        {"touch-up-on 1 /Behind", "touch-up-on: /Behind is behind the main camera"},
         {"set-active \"/Main Camera\" false\npointer-down-on /Marker",
          "pointer-down-on: no main camera sees /Marker"},
     };
