@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders every image test's frame and stores it as the new reference picture
-# (tests/platform/render/gl/reference/). Run after a change that is meant to alter them,
-# then look at the pictures before committing.
+# (tests/platform/render/gl/reference/). A picture that differs from the stored one only by
+# the renderer's rounding (no channel by more than 3) is left as it is, so a rerun on
+# unchanged code changes no file. Run after a change that is meant to alter them, then look
+# at the pictures before committing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

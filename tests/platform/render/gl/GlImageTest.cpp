@@ -1,5 +1,9 @@
 // Frames of the fixture scene and of the game's scenes against their reference pictures,
 // and pixel probes that tie what is drawn to what the model says.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "GlRenderTestSupport.h"
@@ -85,6 +89,59 @@ TEST_F(GlImageTest, FadeAtFullAlphaCoversTheScreen) {
         }
     }
     EXPECT_EQ(uncovered, 0) << save("fade");
+}
+
+// An update run on unchanged code leaves the stored picture alone: a frame that differs
+// only by the renderer's rounding keeps the file byte for byte; a real change rewrites it.
+TEST(ReferenceUpdate, RewritesThePictureOnlyWhenItChanged) {
+    auto picture = [](int width, int height, std::uint8_t shade) {
+        gl::RgbaImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(std::size_t(width) * std::size_t(height) * 4, shade);
+        return image;
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* what;
+        gl::RgbaImage frame;
+        bool written;
+    };
+    gl::RgbaImage oneNoisyPixel = picture(8, 4, 100);
+    oneNoisyPixel.pixels[5] = 100 + kRoundingNoise;
+    gl::RgbaImage oneChangedPixel = picture(8, 4, 100);
+    oneChangedPixel.pixels[5] = 100 + kRoundingNoise + 1;
+    gl::RgbaImage otherAlpha = picture(8, 4, 100);
+    otherAlpha.pixels[3] = 7;
+    const Case cases[] = {
+        {"the same frame", picture(8, 4, 100), false},
+        {"rounding noise on one pixel", oneNoisyPixel, false},
+        {"another alpha, which the tests do not compare", otherAlpha, false},
+        {"one pixel changed", oneChangedPixel, true},
+        {"all pixels a little darker", picture(8, 4, 96), true},
+        {"another size", picture(4, 8, 100), true},
+    };
+    const std::string path = testing::TempDir() + "bf-reference-update/Picture.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        std::string error;
+        ASSERT_TRUE(updateReference(path, picture(8, 4, 100), error)) << "no picture yet";
+        const std::string before = bytes(path);
+        EXPECT_EQ(updateReference(path, c.frame, error), c.written);
+        EXPECT_EQ(error, "");
+        gl::RgbaImage stored;
+        ASSERT_TRUE(gl::readPng(path, stored, error)) << error;
+        if (c.written) {
+            EXPECT_EQ(stored.pixels, c.frame.pixels);
+        } else {
+            EXPECT_EQ(bytes(path), before);
+        }
+    }
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 } // namespace

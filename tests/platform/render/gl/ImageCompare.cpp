@@ -33,15 +33,25 @@ ImageDifference compareImages(const gl::RgbaImage& a, const gl::RgbaImage& b, in
     return d;
 }
 
+bool updateReference(const std::string& path, const gl::RgbaImage& frame, std::string& error) {
+    gl::RgbaImage stored;
+    std::string unreadable;
+    if (std::filesystem::exists(path) && gl::readPng(path, stored, unreadable)) {
+        ImageDifference d = compareImages(frame, stored, kRoundingNoise);
+        if (d.sameSize && d.differing == 0) return false;
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return gl::writePng(path, frame, error);
+}
+
 std::string checkAgainstReference(const std::string& name, const gl::RgbaImage& frame,
                                   int tolerance, double budget) {
     std::string path = kReferenceDir + name + ".png";
     std::string error;
     const char* update = std::getenv("BF_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(kReferenceDir);
-        if (!gl::writePng(path, frame, error)) return error;
-        return {};
+        updateReference(path, frame, error);
+        return error;
     }
     gl::RgbaImage reference;
     if (!gl::readPng(path, reference, error))
