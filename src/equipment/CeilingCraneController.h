@@ -5,7 +5,8 @@ namespace bf {
 
 /// The ceiling crane: the joystick's "Vertical" axis drives the magnet carriage and
 /// "Horizontal" the bridge rail (at a fixed speed), each along its parent's x axis within
-/// its limits, by a fixed step per frame. On its first frame it shows the crane HUD.
+/// its limits, as far per real second at any frame rate (jointStep). On its first frame it
+/// shows the crane HUD.
 class CeilingCraneController : public CeilingCraneRig {
   public:
     static void describe(Describe<CeilingCraneController>& d);

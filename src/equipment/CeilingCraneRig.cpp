@@ -18,12 +18,12 @@ void CeilingCraneRig::recordJoints() {
 }
 
 void CeilingCraneRig::stepJoints(float railSpeed) {
-    xOfMagent = ClampAngle(xOfMagent + Input::joystickAxis("Vertical") * ySpeedMAgnet * kJointStep,
+    xOfMagent = ClampAngle(xOfMagent + Input::joystickAxis("Vertical") * ySpeedMAgnet * jointStep(),
                            xMinLimit_Magent, xMaxLimit_Magent);
     YMotion = Vec3(xOfMagent, yOfMagent, zOfMagent);
     if (Magent) Magent->transform().setLocalPosition(YMotion);
     xOfSlidingRail =
-        ClampAngle(xOfSlidingRail + Input::joystickAxis("Horizontal") * railSpeed * kJointStep,
+        ClampAngle(xOfSlidingRail + Input::joystickAxis("Horizontal") * railSpeed * jointStep(),
                    xMinLimit_SlidingRail, xMaxLimit_SlidingRail);
     XMotion = Vec3(xOfSlidingRail, yOfSlidingRail, zOfSlidingRail);
     if (SlidingRail) SlidingRail->transform().setLocalPosition(XMotion);

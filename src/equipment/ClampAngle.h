@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+
+#include "platform/core/Time.h"
 
 namespace bf {
 
@@ -11,7 +14,16 @@ inline float ClampAngle(float angle, float min, float max) {
     return angle < min ? min : (angle > max ? max : angle);
 }
 
-/// Per-frame step of the joints: a fixed factor, independent of frame time and time scale.
+/// The joints' step factor for one frame at kJointStepRate frames a second.
 inline constexpr float kJointStep = 0.02f;
+inline constexpr float kJointStepRate = 60;
+
+/// This frame's step factor: kJointStep for every 1/60 s of real time the frame took, so a
+/// held stick moves a joint as far in a second at 20 frames a second as at 60. Real time,
+/// not scaled: the joints answer the stick while the game is paused. A stalled frame counts
+/// as Time::kMaxStepsTime at most, so a hitch does not throw a joint across the hall.
+inline float jointStep() {
+    return kJointStep * (std::min(Time::realFrameTime(), Time::kMaxStepsTime) * kJointStepRate);
+}
 
 } // namespace bf

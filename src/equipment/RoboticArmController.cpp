@@ -54,11 +54,11 @@ void RoboticArmController::onFirstFrame() {
 }
 
 void RoboticArmController::onFrame() {
-    yOfHighArm = ClampAngle(yOfHighArm + Input::joystickAxis("Horizontal") * ySpeed * kJointStep,
+    yOfHighArm = ClampAngle(yOfHighArm + Input::joystickAxis("Horizontal") * ySpeed * jointStep(),
                             yMinLimit_HighArm, yMaxLimit_HighArm);
     Highrotation = eulerToQuat(Vec3(xOfHighArm, yOfHighArm, zOfHighArm));
     if (HighArm) HighArm->transform().setLocalRotation(Highrotation);
-    yOfMainArm = ClampAngle(yOfMainArm + Input::joystickAxis("Vertical") * ySpeed * kJointStep,
+    yOfMainArm = ClampAngle(yOfMainArm + Input::joystickAxis("Vertical") * ySpeed * jointStep(),
                             yMinLimit_MainArm, yMaxLimit_MainArm);
     Mainrotation = eulerToQuat(Vec3(xOfMainArm, yOfMainArm, zOfMainArm));
     if (MainArm) MainArm->transform().setLocalRotation(Mainrotation);

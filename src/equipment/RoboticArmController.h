@@ -8,7 +8,8 @@
 namespace bf {
 
 /// The robotic arm: the joystick's "Horizontal" axis turns the high arm and "Vertical" the
-/// main arm about their parents' y axes within their limits, by a fixed step per frame.
+/// main arm about their parents' y axes within their limits, as far per real second at any
+/// frame rate (jointStep).
 /// The starting angles are read in −180..180, so a joint authored at a small negative angle
 /// starts there.
 class RoboticArmController : public Component {

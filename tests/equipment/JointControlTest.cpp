@@ -73,10 +73,14 @@ class JointControl : public testing::Test {
         RoboticArmController::instance = nullptr;
     }
     template <class Crane> Crane& crane(const char* name, float railX = 0, float magnetX = 0) {
-        SceneObject& root = world.createObject(name);
-        SceneObject& rail = world.createObject("SlidingRail", &root);
+        return crane<Crane>(world, name, railX, magnetX);
+    }
+    template <class Crane>
+    static Crane& crane(World& w, const char* name, float railX = 0, float magnetX = 0) {
+        SceneObject& root = w.createObject(name);
+        SceneObject& rail = w.createObject("SlidingRail", &root);
         rail.transform().setLocalPosition({railX, 8, 1});
-        SceneObject& magnet = world.createObject("Magent", &rail);
+        SceneObject& magnet = w.createObject("Magent", &rail);
         magnet.transform().setLocalPosition({magnetX, -0.5f, 2});
         auto& c = root.addComponent<Crane>();
         c.SlidingRail = &rail;
@@ -84,10 +88,13 @@ class JointControl : public testing::Test {
         return c;
     }
     RoboticArmController& arm(const char* name, float mainY = 0, float highY = 0) {
-        SceneObject& root = world.createObject(name);
-        SceneObject& mainArm = world.createObject("MainArm", &root);
+        return arm(world, name, mainY, highY);
+    }
+    static RoboticArmController& arm(World& w, const char* name, float mainY = 0, float highY = 0) {
+        SceneObject& root = w.createObject(name);
+        SceneObject& mainArm = w.createObject("MainArm", &root);
         mainArm.transform().setLocalEulerAngles({10, mainY, 0});
-        SceneObject& highArm = world.createObject("HighArm", &mainArm);
+        SceneObject& highArm = w.createObject("HighArm", &mainArm);
         highArm.transform().setLocalEulerAngles({0, highY, 5});
         auto& a = root.addComponent<RoboticArmController>();
         a.MainArm = &mainArm;
@@ -107,7 +114,7 @@ class JointControl : public testing::Test {
     World world;
 };
 
-TEST_F(JointControl, CraneMagnetRunsAFixedStepPerFrameUpToItsLimit) {
+TEST_F(JointControl, CraneMagnetRunsItsStepEachSixtiethOfASecondUpToItsLimit) {
     auto& c = crane<CeilingCraneController>("Crane");
     world.frame();
     stick(0, 1);
@@ -120,6 +127,43 @@ TEST_F(JointControl, CraneMagnetRunsAFixedStepPerFrameUpToItsLimit) {
     EXPECT_FLOAT_EQ(c.Magent->transform().localPosition().y, -0.5f);
     EXPECT_FLOAT_EQ(c.Magent->transform().localPosition().z, 2);
     EXPECT_EQ(c.YMotion, Vec3(80, -0.5f, 2));
+}
+
+// A second of stick moves every joint as far whatever the frame rate (a browser may draw 20
+// frames a second); a stalled frame counts a third of a second at most.
+TEST_F(JointControl, ASecondOfStickTravelsAsFarAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        double frameSeconds;
+        int frames;
+        float seconds; // of travel expected
+    };
+    const Case cases[] = {
+        {"60 frames a second", 1.0 / 60, 60, 1},    {"20 frames a second", 1.0 / 20, 20, 1},
+        {"30 frames a second", 1.0 / 30, 30, 1},    {"144 frames a second", 1.0 / 144, 144, 1},
+        {"one frame of 2 seconds", 2.0, 1, 0.333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        auto& plain = crane<CeilingCraneController>(w, "Crane");
+        plain.ySpeedMAgnet = 10;
+        auto& rb = crane<CeilingCraneControllerRB>(w, "CraneRB");
+        rb.ySpeed = 1;
+        auto& a = arm(w, "Arm");
+        a.ySpeed = 20;
+        w.frame();
+        stick(0.5f, 0.5f);
+        for (int i = 0; i < c.frames; ++i)
+            w.frame(c.frameSeconds);
+        // Half deflection: speed × 0.02 × 60 × 0.5 a second.
+        EXPECT_NEAR(localX(plain.Magent), 6 * c.seconds, 1e-3);
+        EXPECT_NEAR(localX(plain.SlidingRail), 0.39f * c.seconds, 1e-4);
+        EXPECT_NEAR(localX(rb.SlidingRail), 0.6f * c.seconds, 1e-4);
+        EXPECT_NEAR(localYaw(a.MainArm), 12 * c.seconds, 1e-2);
+        EXPECT_NEAR(localYaw(a.HighArm), 12 * c.seconds, 1e-2);
+        stick(0, 0);
+    }
 }
 
 TEST_F(JointControl, RailStepIsFixedOnTheCraneAndYSpeedOnTheRbCrane) {
