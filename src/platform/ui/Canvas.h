@@ -3,8 +3,11 @@
 // into pixels against the reference resolution. With `scaleMode` "match" the scale follows
 // the screen's width, its height, or a blend of the two (`match` 0 width, 1 height, in
 // between a geometric blend); with "fit" it is the smaller of the two, so the whole
-// reference area lies on the screen in portrait and landscape alike, and anchors stretch the
-// layout over what is left. Canvases draw in ascending `sortOrder`, ties in the order they
+// reference area lies on a landscape screen, and anchors stretch the layout over what is
+// left. On an upright screen "fit" scales up from the reference width across, towards
+// halfway to the reference turned upright, as far as its active elements all stay on the
+// screen: labels read at up to three quarters of their size across, and no control falls
+// off the side. Canvases draw in ascending `sortOrder`, ties in the order they
 // were enabled; later ones lie on top. A canvas inside another canvas is part of that one's
 // tree.
 #include <string>
@@ -34,6 +37,9 @@ class Canvas : public Component {
 
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    float uprightScale(float fit) const;
 };
 
 } // namespace bf

@@ -159,9 +159,13 @@ TEST(UiLayout, CanvasMatchesWidthHeightOrABlendOrFitsBoth) {
         // Fit: the smaller factor, whatever `match` says; landscape 16:9 and wider as by height.
         {"fit", 0, 1280, 720, 2.0f / 3},
         {"fit", 0, 2340, 1080, 1},
-        {"fit", 1, 390, 844, 390.0f / 1920},
         {"fit", 1, 844, 390, 390.0f / 1080},
         {"fit", 1, 1440, 1080, 0.75f}, // 4:3
+        // Upright (an empty canvas): halfway between the width across, 1920, and the
+        // reference turned upright, 1080, which is 1440 units across a phone.
+        {"fit", 1, 390, 844, 390.0f / 1440},
+        {"fit", 1, 1080, 2340, 0.75f},
+        {"fit", 1, 768, 1024, 0.4618802f}, // 4:3: between 768/1920 and 1024/1920
     };
     for (const Case& c : cases) {
         World world;
@@ -189,6 +193,54 @@ TEST(UiLayout, FitKeepsTheReferenceAreaOnAPortraitScreenWithCornersAnchored) {
     const float s = 390.0f / 1920;
     expectRect(*ui().screenRect(dialog), {0, 422 - 400 * s}, {390, 422 + 400 * s}, "dialog");
     expectRect(*ui().screenRect(stick), {60 * s, 60 * s}, {420 * s, 420 * s}, "stick");
+}
+
+// Upright, a fit canvas grows its scale only as far as its active elements stay across the
+// screen: 1080 pixels across show 1440 units at most, fewer when an element needs more.
+TEST(UiLayout, UprightFitGrowsAsFarAsItsElementsStayOnTheScreen) {
+    struct Element {
+        Vec2 anchor;
+        float x, width;
+        bool active = true;
+        float scale = 1;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Element> elements;
+        float across; // canvas units across the screen
+    } cases[] = {
+        {"a centred dialog narrower than 1440", {{{0.5f, 0.5f}, 0, 1000}}, 1440},
+        {"a centred row 1480 wide", {{{0.5f, 0.5f}, -570, 340}, {{0.5f, 0.5f}, 570, 340}}, 1480},
+        {"arrows 800 either side of the centre", {{{0.5f, 0.5f}, 800, 140}}, 1740},
+        {"a dialog as wide as the reference", {{{0.5f, 0.5f}, 0, 1920}}, 1920},
+        {"an element wider than the reference", {{{0.5f, 0.5f}, 0, 2400}}, 1920},
+        {"a wide element that is inactive", {{{0.5f, 0.5f}, 0, 1900, false}}, 1440},
+        {"controls pinned to the corners", {{{0, 0}, 240, 360}, {{1, 0}, -200, 260}}, 1440},
+        {"an element a quarter across", {{{0.25f, 0.5f}, 0, 800}}, 1600},
+        {"a centred element scaled up twice", {{{0.5f, 0.5f}, 0, 800, true, 2}}, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Screen::setSize(1080, 2340);
+        Canvas& canvas = *makeCanvas(world).getComponent<Canvas>();
+        canvas.scaleMode = "fit";
+        // Elements stand on a panel stretched over the canvas, as the menus' do.
+        SceneObject& panel = world.createObject("Panel", &canvas.object());
+        panel.addComponent<UiRect>().stretchToParent();
+        for (const Element& e : c.elements) {
+            SceneObject& o = makeRect(world, panel, "Element", {e.x, 0}, {e.width, 100});
+            o.getComponent<UiRect>()->setAnchor(e.anchor);
+            o.transform().setLocalScale({e.scale, 1, 1});
+            o.setActive(e.active);
+        }
+        EXPECT_NEAR(canvas.scaleFactor(), 1080 / c.across, 1e-4f);
+        // What lies inside an element is the element's to hold: it does not widen the canvas.
+        SceneObject& box = makeRect(world, panel, "Box", {0, 0}, {600, 100});
+        box.getComponent<UiRect>()->setAnchor({0.5f, 0.5f});
+        makeRect(world, box, "Overhang", {900, 0}, {400, 100});
+        EXPECT_NEAR(canvas.scaleFactor(), 1080 / c.across, 1e-4f);
+    }
 }
 
 TEST(UiLayout, UnknownScaleModeWarnsAndMatches) {
