@@ -100,6 +100,9 @@ template <class F> void AabbTree::query(const Aabb& box, F&& visit) const {
         if (n.isLeaf()) {
             if (!visit(n.user)) return;
         } else {
+            // Both fetched at once rather than one after the other.
+            __builtin_prefetch(&nodes_[n.left]);
+            __builtin_prefetch(&nodes_[n.right]);
             stack[top++] = n.left;
             stack[top++] = n.right;
         }

@@ -1,11 +1,31 @@
 #include "platform/physics/CollisionWorld.h"
 
+#include "platform/physics/CurveOrder.h"
 #include "platform/physics/Narrowphase.h"
 #include "platform/physics/RayTests.h"
 
 #include <algorithm>
 
 namespace bf::phys {
+
+namespace {
+
+// A number in [0, 1) that looks random, fixed by the two arguments.
+float unitHash(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t r = (a + 1) * 0x9E3779B9u ^ (b * 0x85EBCA6Bu);
+    r ^= r >> 15;
+    r *= 0x2C1B3C6Du;
+    r ^= r >> 12;
+    return static_cast<float>(r >> 8) * (1.0f / 16777216.0f);
+}
+
+} // namespace
+
+// A proxy's first box in a tree, before any motion is known: grown by one to five margins,
+// so that movers placed together do not all leave their boxes in the same step.
+Aabb CollisionWorld::startBox(ProxyId id, const Aabb& bounds) const {
+    return bounds.grown(margin * (1.0f + 4.0f * unitHash(id, 0)));
+}
 
 ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     ProxyId id;
@@ -15,13 +35,20 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     } else {
         id = static_cast<ProxyId>(proxies_.size());
         proxies_.emplace_back();
+        hot_.emplace_back();
     }
     Proxy& p = proxies_[id];
     p.desc = desc;
-    p.bounds = aabbOf(desc.shape);
-    p.fat = p.bounds;
+    Hot& h = hot_[id];
+    h.bounds = aabbOf(desc.shape);
+    h.fat = h.bounds;
+    h.owner = desc.owner;
+    h.key = desc.key;
+    h.serial = nextSerial_++;
+    h.trigger = desc.trigger;
+    h.reports = desc.reports;
+    h.live = true;
     p.kind = desc.trigger ? kTrigger : kSolid;
-    p.serial = nextSerial_++;
     p.lastMove = steps_;
     p.addedAt = steps_;
     p.live = true;
@@ -40,7 +67,7 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
 void CollisionWorld::putInTree(Proxy& p, ProxyId id) {
     p.isStatic = false;
     p.placed = true;
-    p.leaf = kinds_[p.kind].tree.insert(p.fat, id);
+    p.leaf = kinds_[p.kind].tree.insert(hot_[id].fat, id);
 }
 
 void CollisionWorld::placeAdded() {
@@ -63,6 +90,7 @@ void CollisionWorld::takeOut(Proxy& p) {
         // Still waiting in unplaced_; placeAdded skips it once it is no longer wanted there.
     } else if (p.isStatic) {
         entries_[p.staticEntry].valid = false;
+        staticIds_[p.staticEntry] = kNoProxy;
         ++stale_;
     } else {
         kinds_[p.kind].tree.remove(p.leaf);
@@ -77,6 +105,7 @@ void CollisionWorld::remove(ProxyId id) {
     if (!p.live) return;
     takeOut(p);
     p.live = false;
+    hot_[id].live = false;
     p.dirty = false;
     p.desc.user = nullptr;
     freeSlots_.push_back(id);
@@ -85,31 +114,35 @@ void CollisionWorld::remove(ProxyId id) {
 
 void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
     Proxy& p = proxies_[id];
+    Hot& h = hot_[id];
     glm::vec3 motion = shape.center - p.desc.shape.center;
     Aabb bounds = aabbOf(shape);
     p.desc.shape = shape;
-    if (bounds.min != p.bounds.min || bounds.max != p.bounds.max) {
+    if (bounds.min != h.bounds.min || bounds.max != h.bounds.max) {
         p.lastMove = steps_;
         // A shape set before the first update after the add is the proxy's starting shape.
         if (steps_ != p.addedAt) p.movedSinceAdd = true;
     }
-    p.bounds = bounds;
+    h.bounds = bounds;
     if (!p.placed) {
-        p.fat = bounds;
+        h.fat = bounds;
         return; // placed with this shape later
     }
-    if (p.fat.contains(p.bounds)) {
+    if (h.fat.contains(h.bounds)) {
         if (p.isStatic) entries_[p.staticEntry].shape = shape;
         return;
     }
-    // Grow by the margin and stretch along the motion, expecting more of the same. The
-    // look-ahead differs from proxy to proxy so that movers started together do not all
-    // leave their boxes in the same step.
-    Aabb fat = p.bounds.grown(margin);
-    glm::vec3 ahead = (3.0f + static_cast<float>(id % 4)) * motion;
+    // Grow by the margin and stretch along the motion, expecting more of the same: 8 to 24
+    // steps of it, drawn afresh at each refit, so that movers started together spread their
+    // refits over the steps rather than leaving their boxes in waves. A jump (a teleport)
+    // stretches the box by no more than about its own size.
+    glm::vec3 ahead = (8.0f + 16.0f * unitHash(id, ++p.refits)) * motion;
+    const glm::vec3 reach = h.bounds.max - h.bounds.min + glm::vec3(8.0f * margin);
+    ahead = glm::clamp(ahead, -reach, reach);
+    Aabb fat = h.bounds.grown(margin);
     fat.min += glm::min(ahead, glm::vec3(0.0f));
     fat.max += glm::max(ahead, glm::vec3(0.0f));
-    p.fat = fat;
+    h.fat = fat;
     if (p.isStatic) {
         takeOut(p);
         putInTree(p, id);
@@ -127,6 +160,8 @@ void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint3
     d.trigger = trigger;
     d.reports = reports;
     d.layer = layer;
+    hot_[id].trigger = trigger;
+    hot_[id].reports = reports;
     std::uint8_t kind = trigger ? kTrigger : kSolid;
     if (kind != p.kind && !p.placed) {
         p.kind = kind;
@@ -147,14 +182,15 @@ void CollisionWorld::optimize() {
     items.reserve(liveCount_);
     for (ProxyId id = 0; id < proxies_.size(); ++id) {
         Proxy& p = proxies_[id];
+        Hot& h = hot_[id];
         if (!p.live) continue;
         if (!p.isStatic) {
             if (!stillEnough(p)) {
                 if (!p.placed) {
                     // Linked in by the rebuild below, with every other leaf.
-                    p.fat = p.bounds.grown(margin);
+                    h.fat = startBox(id, h.bounds);
                     p.placed = true;
-                    p.leaf = kinds_[p.kind].tree.insertForRebuild(p.fat, id);
+                    p.leaf = kinds_[p.kind].tree.insertForRebuild(h.fat, id);
                 }
                 continue;
             }
@@ -163,9 +199,9 @@ void CollisionWorld::optimize() {
             p.isStatic = true;
             p.placed = true;
         }
-        p.fat = p.bounds; // the static box is the tight one
+        h.fat = h.bounds; // the static box is the tight one
         auto classes = static_cast<std::uint8_t>(1u << p.kind);
-        items.push_back({p.bounds, id, classes});
+        items.push_back({h.bounds, id, classes});
     }
     statics_.build(std::move(items));
     // Entries in the hierarchy's leaf order, so a walk reads them front to back.
@@ -178,6 +214,7 @@ void CollisionWorld::optimize() {
         p.staticEntry = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({d.shape, d.user, id, d.key, d.layer, true});
     }
+    staticIds_ = std::move(order);
     stale_ = 0;
     unplaced_.clear();
     for (Kind& k : kinds_) {
@@ -246,20 +283,36 @@ void CollisionWorld::findNewPairs() {
                 proxies_[id].dirty = true;
         }
     }
+    // Searches go in curve order of their boxes: neighbours walk the same nodes, which are
+    // then still in cache.
+    Aabb around{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+    searchOrder_.clear();
     for (ProxyId id : dirty_) {
-        Proxy& p = proxies_[id];
+        const Proxy& p = proxies_[id];
         if (!p.live || !p.dirty) continue;
+        around = Aabb::merged(around, hot_[id].fat);
+        searchOrder_.push_back({0, id});
+    }
+    for (auto& [code, id] : searchOrder_)
+        code = curveCodeIn(hot_[id].fat, around);
+    sortByCode(searchOrder_);
+    for (const auto& entry : searchOrder_) {
+        const ProxyId id = entry.second;
+        Proxy& p = proxies_[id];
         p.dirty = false;
+        const Hot& self = hot_[id];
         // A solid proxy pairs only with triggers.
-        unsigned kinds = p.desc.trigger ? kBothKinds : kTriggersOnly;
-        forEachNear(p.fat, kinds, [&](ProxyId other) {
+        unsigned kinds = self.trigger ? kBothKinds : kTriggersOnly;
+        forEachNear(self.fat, kinds, [&](ProxyId other) {
             if (other == id) return true;
-            const Proxy& q = proxies_[other];
-            if (!interested(p.desc, q.desc) || isIgnored(p.desc.key, q.desc.key)) return true;
-            ProxyId a = id, b = other;
-            if (p.serial > q.serial) std::swap(a, b);
-            if (pairKeys_.insert(keyOf(proxies_[a].serial, proxies_[b].serial)))
-                pairs_.push_back({a, b, proxies_[a].serial, proxies_[b].serial, false});
+            const Hot& q = hot_[other];
+            if (!interested(self, q) || isIgnored(self.key, q.key)) return true;
+            if (self.serial < q.serial) {
+                if (pairKeys_.insert(keyOf(self.serial, q.serial)))
+                    pairs_.push_back({id, other, self.serial, q.serial, false});
+            } else if (pairKeys_.insert(keyOf(q.serial, self.serial))) {
+                pairs_.push_back({other, id, q.serial, self.serial, false});
+            }
             return true;
         });
     }
@@ -284,19 +337,25 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& leaves,
     findNewPairs();
     std::size_t firstLeave = leaves.size(), firstEnter = enters.size();
     std::size_t kept = 0;
+    // The pairs lie in no order of memory: fetch the proxies of the pairs a few ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (i + kAhead < pairs_.size()) {
+            __builtin_prefetch(&hot_[pairs_[i + kAhead].a]);
+            __builtin_prefetch(&hot_[pairs_[i + kAhead].b]);
+        }
         Pair pair = pairs_[i];
-        const Proxy& a = proxies_[pair.a];
-        const Proxy& b = proxies_[pair.b];
+        const Hot& a = hot_[pair.a];
+        const Hot& b = hot_[pair.b];
         bool gone = !a.live || !b.live || a.serial != pair.serialA || b.serial != pair.serialB;
-        bool keep = !gone && interested(a.desc, b.desc) && !isIgnored(a.desc.key, b.desc.key) &&
-                    a.fat.overlaps(b.fat);
+        bool keep = !gone && interested(a, b) && !isIgnored(a.key, b.key) && a.fat.overlaps(b.fat);
         if (!keep) {
             if (!gone && pair.touching) leaves.push_back(eventOf(pair));
             pairKeys_.erase(keyOf(pair.serialA, pair.serialB));
             continue;
         }
-        bool touching = a.bounds.overlaps(b.bounds) && overlaps(a.desc.shape, b.desc.shape);
+        bool touching = a.bounds.overlaps(b.bounds) &&
+                        overlaps(proxies_[pair.a].desc.shape, proxies_[pair.b].desc.shape);
         if (touching != pair.touching) {
             (touching ? enters : leaves).push_back(eventOf(pair));
             pair.touching = touching;

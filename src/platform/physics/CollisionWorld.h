@@ -63,7 +63,7 @@ struct RayHit {
 class CollisionWorld {
   public:
     /// Extra room around a moving proxy's box before the tree needs an update.
-    float margin = 0.2f;
+    float margin = 0.3f;
 
     /// Adds a proxy; it finds its partners at the next updateContacts(). Proxies added
     /// since the last query are placed in the trees together, by the next query or update.
@@ -76,7 +76,7 @@ class CollisionWorld {
     void setFlags(ProxyId id, bool trigger, bool reports, std::uint32_t layer);
     /// A live proxy's description (its shape as last set) and tight bounds.
     const ProxyDesc& desc(ProxyId id) const { return proxies_[id].desc; }
-    const Aabb& bounds(ProxyId id) const { return proxies_[id].bounds; }
+    const Aabb& bounds(ProxyId id) const { return hot_[id].bounds; }
     /// Whether the id names a proxy that has not been removed.
     bool isLive(ProxyId id) const { return id < proxies_.size() && proxies_[id].live; }
     /// Number of live proxies.
@@ -101,9 +101,8 @@ class CollisionWorld {
     /// Calls visit(id) for every live proxy whose tight box overlaps `box`; visit returns
     /// false to stop. The world must not be changed from inside visit.
     template <class F> void queryAabb(const Aabb& box, F&& visit) const {
-        forEachNear(box, kBothKinds, [&](ProxyId id) {
-            return proxies_[id].bounds.overlaps(box) ? visit(id) : true;
-        });
+        forEachNear(box, kBothKinds,
+                    [&](ProxyId id) { return hot_[id].bounds.overlaps(box) ? visit(id) : true; });
     }
 
     /// Moves still proxies into the static hierarchies and lays the trees out again (done by
@@ -113,11 +112,8 @@ class CollisionWorld {
   private:
     struct Proxy {
         ProxyDesc desc;
-        Aabb bounds;                         // tight
-        Aabb fat;                            // in the tree, or the static box
         std::int32_t leaf = AabbTree::kNull; // in the tree; kNull while static
-        std::uint32_t serial = 0;   // tells a reused slot from the proxy a pair was made with
-        std::uint64_t lastMove = 0; // step count when its box last changed
+        std::uint64_t lastMove = 0;          // step count when its box last changed
         bool live = false;
         bool dirty = false;
         bool isStatic = false;
@@ -126,6 +122,7 @@ class CollisionWorld {
         std::uint64_t addedAt = 0;     // step count when added
         std::uint8_t kind = 0;         // kSolid or kTrigger: which tree holds it
         std::uint32_t staticEntry = 0; // while static
+        std::uint32_t refits = 0;      // tree boxes given since added: varies the look-ahead
     };
     // What walks of the static hierarchy need of a static proxy, kept beside each other in
     // the hierarchy's leaf order so a walk does not touch the proxies themselves.
@@ -136,6 +133,18 @@ class CollisionWorld {
         std::uint32_t key;
         std::uint32_t layer;
         bool valid; // still static and live
+    };
+    // What pair searches and the pair pass read of a proxy, one cache line each, so neither
+    // touches the proxies themselves.
+    struct alignas(64) Hot {
+        Aabb bounds; // tight
+        Aabb fat;    // in the tree, or the static box
+        std::uint32_t owner = 0;
+        std::uint32_t key = 0;
+        std::uint32_t serial = 0; // tells a reused slot from the proxy a pair was made with
+        bool trigger = false;
+        bool reports = false;
+        bool live = false;
     };
     // The moving proxies of one kind.
     struct Kind {
@@ -150,13 +159,14 @@ class CollisionWorld {
         bool touching;
     };
 
-    static bool interested(const ProxyDesc& a, const ProxyDesc& b) {
+    template <class A, class B> static bool interested(const A& a, const B& b) {
         return (a.trigger || b.trigger) && (a.reports || b.reports) && a.owner != b.owner;
     }
     static std::uint64_t keyOf(std::uint32_t x, std::uint32_t y) {
         return x < y ? (std::uint64_t(x) << 32) | y : (std::uint64_t(y) << 32) | x;
     }
     void markDirty(ProxyId id);
+    Aabb startBox(ProxyId id, const Aabb& bounds) const;
     void findNewPairs();
     void takeOut(Proxy& p);               // from its kind's structures
     void putInTree(Proxy& p, ProxyId id); // into its kind's tree, with its fat box
@@ -186,12 +196,13 @@ class CollisionWorld {
         }
         if (!more) return;
         statics_.query(box, kinds, [&](std::uint32_t entry) {
-            return !entries_[entry].valid || visit(entries_[entry].id);
+            return staticIds_[entry] == kNoProxy || visit(staticIds_[entry]);
         });
     }
     ContactEvent eventOf(const Pair& p) const;
 
     std::vector<Proxy> proxies_;
+    std::vector<Hot> hot_; // by proxy id
     std::vector<ProxyId> freeSlots_;
     std::vector<ProxyId> dirty_;
     std::vector<ProxyId> unplaced_; // added, not yet in a tree (may hold removed ones)
@@ -201,7 +212,9 @@ class CollisionWorld {
     Kind kinds_[2];    // solid, trigger
     StaticBvh statics_;
     std::vector<StaticEntry> entries_; // by static item
-    std::size_t stale_ = 0;            // entries no longer valid
+    std::vector<ProxyId> staticIds_;   // by static item; kNoProxy once no longer valid
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> searchOrder_; // scratch
+    std::size_t stale_ = 0;                                            // entries no longer valid
     std::uint32_t nextSerial_ = 1;
     std::size_t liveCount_ = 0;
     std::uint64_t steps_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/physics/StaticBvh.h"
 
+#include "platform/physics/CurveOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,47 +13,13 @@ namespace {
 constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
 constexpr int kHeuristicBelow = 64; // item counts at which splits are chosen by area
 
-// Spreads the low 10 bits of v so that two zero bits follow each.
-std::uint32_t spreadBits(std::uint32_t v) {
-    v = (v | (v << 16)) & 0x030000FFu;
-    v = (v | (v << 8)) & 0x0300F00Fu;
-    v = (v | (v << 4)) & 0x030C30C3u;
-    v = (v | (v << 2)) & 0x09249249u;
-    return v;
-}
-
-// Orders (code, index) pairs as std::sort would, since they arrive by index: a stable radix
-// sort on the 30-bit codes, three passes of 10 bits, several times faster on large sets.
-void sortByCode(std::vector<std::pair<std::uint32_t, std::uint32_t>>& keyed) {
-    if (keyed.size() < 256) {
-        std::sort(keyed.begin(), keyed.end());
-        return;
-    }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> other(keyed.size());
-    for (int shift = 0; shift < 30; shift += 10) {
-        std::uint32_t starts[1025] = {};
-        for (const auto& k : keyed)
-            ++starts[((k.first >> shift) & 1023u) + 1];
-        for (int b = 0; b < 1024; ++b)
-            starts[b + 1] += starts[b];
-        for (const auto& k : keyed)
-            other[starts[(k.first >> shift) & 1023u]++] = k;
-        keyed.swap(other);
-    }
-}
-
 // Sorts the items along a space-filling curve through their centres and returns each one's
 // place on it: neighbours on the curve are neighbours in space, so halving the sorted list
 // at the highest bit where codes differ splits space in half.
 std::vector<std::uint32_t> sortAlongCurve(std::vector<StaticBvh::Item>& items, const Aabb& bounds) {
-    const glm::vec3 size = glm::max(bounds.max - bounds.min, glm::vec3(1e-6f));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        glm::vec3 c = (0.5f * (items[i].box.min + items[i].box.max) - bounds.min) / size;
-        glm::uvec3 q = glm::uvec3(glm::clamp(c, 0.0f, 1.0f) * 1023.0f);
-        std::uint32_t code = (spreadBits(q.x) << 2) | (spreadBits(q.y) << 1) | spreadBits(q.z);
-        keyed[i] = {code, static_cast<std::uint32_t>(i)};
-    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keyed[i] = {curveCodeIn(items[i].box, bounds), static_cast<std::uint32_t>(i)};
     sortByCode(keyed);
     std::vector<StaticBvh::Item> sorted(items.size());
     std::vector<std::uint32_t> codes(items.size());
@@ -70,6 +38,78 @@ Aabb boundsOf(const StaticBvh::Item* items, int count) {
     return b;
 }
 
+template <int A> float along(const glm::vec3& v) {
+    if constexpr (A == 0)
+        return v.x;
+    else if constexpr (A == 1)
+        return v.y;
+    else
+        return v.z;
+}
+
+// Splits a small set along axis A (fixed at compile time: glm's operator[] is a switch under
+// GLM_FORCE_XYZW_ONLY): where the summed areas of the halves, weighted by their counts, are
+// least, binned by centre; else at the median. Returns the size of the first half.
+template <int A>
+int splitSmall(StaticBvh::Item* items, int count, float lo, float extent, bool byArea) {
+    auto centre = [](const StaticBvh::Item& it) {
+        return 0.5f * (along<A>(it.box.min) + along<A>(it.box.max));
+    };
+    if (byArea && extent > 0.0f) {
+        constexpr int kBins = 16;
+        Aabb binBox[kBins];
+        int binCount[kBins] = {};
+        std::fill(binBox, binBox + kBins, kEmpty);
+        const float scale = kBins / extent;
+        auto binOf = [&](const StaticBvh::Item& it) {
+            return std::clamp(static_cast<int>((centre(it) - lo) * scale), 0, kBins - 1);
+        };
+        for (int i = 0; i < count; ++i) {
+            int b = binOf(items[i]);
+            binBox[b] = Aabb::merged(binBox[b], items[i].box);
+            ++binCount[b];
+        }
+        float rightCost[kBins] = {};
+        Aabb acc = kEmpty;
+        int n = 0;
+        for (int b = kBins - 1; b > 0; --b) {
+            acc = Aabb::merged(acc, binBox[b]);
+            n += binCount[b];
+            rightCost[b] = n ? acc.halfArea() * static_cast<float>(n) : 0.0f;
+        }
+        acc = kEmpty;
+        n = 0;
+        float best = INFINITY;
+        int bestSplit = -1;
+        for (int b = 0; b < kBins - 1; ++b) {
+            acc = Aabb::merged(acc, binBox[b]);
+            n += binCount[b];
+            if (n == 0 || n == count) continue;
+            float cost = acc.halfArea() * static_cast<float>(n) + rightCost[b + 1];
+            if (cost < best) {
+                best = cost;
+                bestSplit = b;
+            }
+        }
+        if (bestSplit >= 0) {
+            StaticBvh::Item* cut =
+                std::partition(items, items + count,
+                               [&](const StaticBvh::Item& it) { return binOf(it) <= bestSplit; });
+            int mid = static_cast<int>(cut - items);
+            if (mid > 0 && mid < count) return mid;
+        }
+    }
+    const int mid = count / 2;
+    auto less = [&](const StaticBvh::Item& x, const StaticBvh::Item& y) {
+        return centre(x) < centre(y);
+    };
+    if (count <= 8) {
+        std::sort(items, items + count, less);
+    } else {
+        std::nth_element(items, items + mid, items + count, less);
+    }
+    return mid;
+}
 } // namespace
 
 std::vector<std::uint32_t> StaticBvh::renumberInLeafOrder() {
@@ -184,63 +224,14 @@ std::int32_t StaticBvh::buildBinary(Item* items, const std::uint32_t* codes, int
         centres.max = glm::max(centres.max, c);
     }
     glm::vec3 extent = centres.max - centres.min;
-    int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
     int mid = 0;
-    if (count > 4 && depth < 40) {
-        constexpr int kBins = 16;
-        float best = INFINITY;
-        int bestAxis = -1, bestSplit = -1;
-        for (int a = axis; a == axis; ++a) {
-            if (extent[a] <= 0.0f) continue;
-            Aabb binBox[kBins];
-            int binCount[kBins] = {};
-            std::fill(binBox, binBox + kBins, kEmpty);
-            float scale = kBins / extent[a];
-            for (int i = 0; i < count; ++i) {
-                float c = 0.5f * (items[i].box.min[a] + items[i].box.max[a]);
-                int b = std::clamp(static_cast<int>((c - centres.min[a]) * scale), 0, kBins - 1);
-                binBox[b] = Aabb::merged(binBox[b], items[i].box);
-                ++binCount[b];
-            }
-            float rightCost[kBins] = {};
-            Aabb acc = kEmpty;
-            int n = 0;
-            for (int b = kBins - 1; b > 0; --b) {
-                acc = Aabb::merged(acc, binBox[b]);
-                n += binCount[b];
-                rightCost[b] = n ? acc.halfArea() * static_cast<float>(n) : 0.0f;
-            }
-            acc = kEmpty;
-            n = 0;
-            for (int b = 0; b < kBins - 1; ++b) {
-                acc = Aabb::merged(acc, binBox[b]);
-                n += binCount[b];
-                if (n == 0 || n == count) continue;
-                float cost = acc.halfArea() * static_cast<float>(n) + rightCost[b + 1];
-                if (cost < best) {
-                    best = cost;
-                    bestAxis = a;
-                    bestSplit = b;
-                }
-            }
-        }
-        if (bestAxis >= 0) {
-            int a = bestAxis;
-            float scale = kBins / extent[a];
-            float lo = centres.min[a];
-            Item* cut = std::partition(items, items + count, [&](const Item& it) {
-                float c = 0.5f * (it.box.min[a] + it.box.max[a]);
-                return std::clamp(static_cast<int>((c - lo) * scale), 0, kBins - 1) <= bestSplit;
-            });
-            mid = static_cast<int>(cut - items);
-        }
-    }
-    auto centreOf = [axis](const Item& it) { return 0.5f * (it.box.min[axis] + it.box.max[axis]); };
-    if (mid <= 0 || mid >= count) {
-        mid = count / 2;
-        std::nth_element(items, items + mid, items + count,
-                         [&](const Item& x, const Item& y) { return centreOf(x) < centreOf(y); });
-    }
+    bool byArea = count > 4 && depth < 40;
+    if (extent.x >= extent.y && extent.x >= extent.z)
+        mid = splitSmall<0>(items, count, centres.min.x, extent.x, byArea);
+    else if (extent.y >= extent.z)
+        mid = splitSmall<1>(items, count, centres.min.y, extent.y, byArea);
+    else
+        mid = splitSmall<2>(items, count, centres.min.z, extent.z, byArea);
     // Below the curve's splits the items are reordered, so their codes no longer apply.
     std::int32_t left = buildBinary(items, codes, mid, depth + 1);
     std::int32_t right = buildBinary(items + mid, codes, count - mid, depth + 1);

@@ -98,6 +98,11 @@ template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& vi
             if (!hit[k]) continue;
             std::int32_t c = n.child[k];
             if (c >= 0) {
+                // Fetched while its siblings are tested: a walk waits on memory more than
+                // on arithmetic.
+                const char* next = reinterpret_cast<const char*>(&nodes_[c]);
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
                 stack[top++] = c;
             } else if (!visit(users_[~c])) {
                 return;

@@ -190,3 +190,28 @@ TEST(StaticBvh, QueriesAndRaysWithClassFilters) {
         }
     }
 }
+
+// A proxy that jumps far in one step is not expected to keep going as far: its box stretches
+// by about its own size, not across the triggers lined up beyond where it landed.
+TEST(CollisionWorld, AJumpDoesNotStretchTheBoxAcrossTheScene) {
+    CollisionWorld world;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        ProxyDesc d;
+        d.shape = Shape::sphere({106.0f + static_cast<float>(i), 0.0f, 0.0f}, 0.4f);
+        d.key = d.owner = i + 1;
+        d.trigger = true;
+        world.add(d);
+    }
+    world.optimize();
+    ProxyDesc mover;
+    mover.shape = Shape::sphere({0.0f, 0.0f, 0.0f}, 0.5f);
+    mover.key = mover.owner = 1000;
+    mover.reports = true;
+    ProxyId id = world.add(mover);
+    std::vector<ContactEvent> leaves, enters;
+    world.updateContacts(leaves, enters);
+    world.setShape(id, Shape::sphere({100.0f, 0.0f, 0.0f}, 0.5f));
+    world.updateContacts(leaves, enters);
+    EXPECT_TRUE(enters.empty());
+    EXPECT_LT(world.pairCount(), 10u);
+}
