@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/core/SceneObject.h"
 
 namespace bf {
@@ -38,8 +36,10 @@ void Transform::setLocalEulerAngles(const Vec3& d) {
 
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // Translation × rotation × scale, composed column by column.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        const Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                         Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
         world_ = parent_ ? parent_->localToWorld() * local : local;
         dirty_ = false;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
@@ -6,12 +8,13 @@ namespace bf {
 
 /// A capsule around `center` along the object's local x, y or z axis (`axis` 0, 1, 2);
 /// `height` is the full length, caps included.
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
   public:
     float radius = 0.5f;
     float height = 2.0f;
     int axis = 1;
 
+    CapsuleCollider() : Collider(Kind::Capsule) {}
     static void describe(Describe<CapsuleCollider>& d) {
         d.field("center", &CapsuleCollider::center)
             .field("radius", &CapsuleCollider::radius)
@@ -19,10 +22,12 @@ class CapsuleCollider : public Collider {
             .field("axis", &CapsuleCollider::axis)
             .field("isTrigger", &CapsuleCollider::isTrigger);
     }
-    phys::Shape worldShape() const override;
-
-  protected:
-    Vec4 shapeParams() const override { return {radius, height, static_cast<float>(axis), 0}; }
+    /// The capsule of a collider with this centre and these shapeParams() in the frame.
+    static phys::Shape shapeIn(const WorldFrame& f, const Vec3& center, const Vec4& params);
+    phys::Shape worldShape() const override { return shapeIn(worldFrame(), center, shapeParams()); }
+    Vec4 shapeParams() const override {
+        return {radius, height, static_cast<float>(std::clamp(axis, 0, 2)), 0};
+    }
 };
 
 } // namespace bf

@@ -13,11 +13,11 @@ void CapsuleController::move(const Vec3& displacement) {
     world().service<PhysicsWorld>().moveController(*this, displacement);
 }
 
-phys::Shape CapsuleController::worldShape() const {
-    WorldFrame f = worldFrame();
+phys::Shape CapsuleController::shapeIn(const WorldFrame& f, const Vec3& center,
+                                       const Vec4& params) {
     float across = std::max(f.scale[0], f.scale[2]);
-    return phys::Shape::capsule(f.point(center), kWorldUp, std::abs(radius) * across,
-                                std::abs(height) * f.scale[1]);
+    return phys::Shape::capsule(f.point(center), kWorldUp, std::abs(params.x) * across,
+                                std::abs(params.y) * f.scale[1]);
 }
 
 BF_COMPONENT(CapsuleController)

@@ -23,7 +23,7 @@ struct CapsuleHit {
 /// ended on the ground. It is also a solid collider of its object, so trigger volumes
 /// report it and rays hit it. The capsule stays upright whatever the object's rotation;
 /// `center` is in the object's local space.
-class CapsuleController : public Collider {
+class CapsuleController final : public Collider {
   public:
     float radius = 0.5f;
     float height = 2.0f;
@@ -31,6 +31,7 @@ class CapsuleController : public Collider {
     float stepOffset = 0.3f;
     float skinWidth = 0.01f;
 
+    CapsuleController() : Collider(Kind::Controller) {}
     static void describe(Describe<CapsuleController>& d) {
         d.field("center", &CapsuleController::center)
             .field("radius", &CapsuleController::radius)
@@ -52,9 +53,9 @@ class CapsuleController : public Collider {
     /// Displacement actually made by the last move.
     const Vec3& lastMotion() const { return lastMotion_; }
 
-    phys::Shape worldShape() const override;
-
-  protected:
+    /// The capsule of a controller with this centre and these shapeParams() in the frame.
+    static phys::Shape shapeIn(const WorldFrame& f, const Vec3& center, const Vec4& params);
+    phys::Shape worldShape() const override { return shapeIn(worldFrame(), center, shapeParams()); }
     Vec4 shapeParams() const override { return {radius, height, 0, 0}; }
 
   private:

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <cmath>
+
 #include "platform/core/TypeRegistry.h"
 
 #include "platform/core/SceneObject.h"
@@ -28,30 +30,25 @@ void Collider::onDisable() {
 }
 
 Collider::WorldFrame Collider::worldFrame() const {
-    const Mat4& m = transform().localToWorld();
+    return WorldFrame::of(transform().localToWorld());
+}
+
+Collider::WorldFrame Collider::WorldFrame::of(const Mat4& m) {
     WorldFrame f;
     f.origin = Vec3(m[3]);
-    for (int i = 0; i < 3; ++i) {
-        Vec3 c(m[i]);
-        float len = glm::length(c);
-        f.scale[i] = len;
-        f.axis[i] = len > 1e-12f ? c / len : Vec3(i == 0, i == 1, i == 2);
-    }
+    for (int i = 0; i < 3; ++i)
+        f.scale[i] = glm::length(Vec3(m[i]));
+    // The z axis follows from the other two; only its length is needed from the matrix.
+    for (int i = 0; i < 2; ++i)
+        f.axis[i] =
+            f.scale[i] > 1e-12f ? Vec3(m[i]) * (1.0f / f.scale[i]) : Vec3(i == 0, i == 1, 0);
     Vec3 y = f.axis[1] - glm::dot(f.axis[1], f.axis[0]) * f.axis[0];
-    f.axis[1] = glm::length(y) > 1e-6f ? glm::normalize(y) : Vec3(0, 1, 0);
+    float y2 = glm::dot(y, y);
+    f.axis[1] = y2 > 1e-12f ? y * (1.0f / std::sqrt(y2)) : Vec3(0, 1, 0);
     Vec3 z = glm::cross(f.axis[0], f.axis[1]);
     // Keep a mirrored frame mirrored so the z axis still points where the object's does.
     f.axis[2] = glm::dot(z, Vec3(m[2])) < 0.0f ? -z : z;
     return f;
-}
-
-Vec3 Collider::WorldFrame::point(const Vec3& local) const {
-    return origin + axis[0] * (local.x * scale[0]) + axis[1] * (local.y * scale[1]) +
-           axis[2] * (local.z * scale[2]);
-}
-
-Collider::ShapeInputs Collider::currentInputs() const {
-    return {transform().localToWorld(), shapeParams(), center};
 }
 
 } // namespace bf

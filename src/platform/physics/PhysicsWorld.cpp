@@ -3,13 +3,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CapsuleController.h"
 #include "platform/physics/CapsuleMotion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Narrowphase.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace bf {
 
@@ -25,30 +29,44 @@ void PhysicsWorld::ObjectEntry::transformChanged(Transform&) {
     physics->moved_.push_back(this);
 }
 
+PhysicsWorld::ObjectEntry* PhysicsWorld::findEntry(const SceneObject& obj) {
+    auto* e = dynamic_cast<ObjectEntry*>(obj.transform().watcher());
+    return e && e->physics == this ? e : nullptr;
+}
+
 PhysicsWorld::ObjectEntry& PhysicsWorld::entry(SceneObject& obj) {
-    ObjectEntry& e = objects_[&obj];
-    if (e.id == 0) {
-        e.id = nextObjectId_++;
-        e.physics = this;
+    if (ObjectEntry* e = findEntry(obj)) return *e;
+    std::uint32_t index = 0;
+    if (freeEntries_.empty()) {
+        index = static_cast<std::uint32_t>(entries_.size());
+        ObjectEntry& fresh = entries_.emplace_back();
+        fresh.physics = this;
+        fresh.index = index;
+    } else {
+        index = freeEntries_.back();
+        freeEntries_.pop_back();
     }
-    if (!e.watching) {
-        e.watching = true;
-        e.object = &obj;
-        obj.transform().setWatcher(&e);
-        obj.transform().localToWorld(); // it is told of changes after a read
-    }
+    ObjectEntry& e = entries_[index];
+    e.object = &obj;
+    obj.transform().setWatcher(&e);
+    obj.transform().localToWorld(); // it is told of changes after a read
     return e;
 }
 
-void PhysicsWorld::releaseEntry(SceneObject& obj) {
-    auto it = objects_.find(&obj);
-    if (it == objects_.end() || it->second.reporters != 0 || !it->second.colliders.empty()) return;
-    if (obj.transform().watcher() == &it->second) obj.transform().setWatcher(nullptr);
-    // One still in the moved list goes when the list is next read.
-    if (it->second.queued)
-        it->second.watching = false;
-    else
-        objects_.erase(it);
+void PhysicsWorld::releaseEntry(ObjectEntry& e) {
+    if (e.reporters != 0 || e.firstSlot != kNoSlot) return;
+    e.object->transform().setWatcher(nullptr);
+    // One still in the moved list is passed over there, or stands for its next object.
+    e.object = nullptr;
+    freeEntries_.push_back(e.index);
+}
+
+// The link of the object's collider list that holds the slot.
+std::uint32_t* PhysicsWorld::linkTo(ObjectEntry& e, std::uint32_t slot) {
+    std::uint32_t* link = &e.firstSlot;
+    while (*link != slot)
+        link = &states_[*link].next;
+    return link;
 }
 
 void PhysicsWorld::assignKey(Collider& c) {
@@ -56,69 +74,80 @@ void PhysicsWorld::assignKey(Collider& c) {
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
-    if (c.proxy_ != phys::kNoProxy) return;
+    if (c.slot_ != kNoSlot) return;
     assignKey(c);
     ObjectEntry& e = entry(c.object());
-    bool isController = dynamic_cast<CapsuleController*>(&c) != nullptr;
+    const bool isController = c.kind() == Collider::Kind::Controller;
     if (isController) ++e.reporters;
-    e.colliders.push_back(&c);
+    const auto slot = static_cast<std::uint32_t>(colliders_.size());
+    ColliderState& s = states_.emplace_back();
+    s.center = c.center;
+    s.params = c.shapeParams();
+    s.trigger = c.isTrigger;
+    s.layer = static_cast<std::uint32_t>(c.object().layer());
+    s.kind = c.kind();
+    s.entry = e.index;
+    *linkTo(e, kNoSlot) = slot; // last, so an object's colliders keep their order
+    colliders_.push_back(&c);
+    c.slot_ = slot;
     phys::ProxyDesc d;
-    d.shape = c.worldShape();
+    d.shape = shapeOf(slot, c.worldFrame());
     d.key = c.key_;
-    d.owner = e.id;
-    d.layer = static_cast<std::uint32_t>(c.object().layer());
-    d.trigger = c.isTrigger;
+    d.owner = e.index + 1;
+    d.layer = s.layer;
+    d.trigger = s.trigger;
     d.reports = e.reporters > 0;
     d.user = &c;
-    c.proxy_ = kernel_.add(d);
-    c.syncedTrigger_ = d.trigger;
-    c.syncedLayer_ = d.layer;
-    c.lastInputs_ = c.currentInputs();
-    c.lastPoseChanges_ = c.transform().changeCount();
-    c.slot_ = static_cast<std::uint32_t>(colliders_.size());
-    colliders_.push_back(&c);
+    s.proxy = kernel_.add(d);
     if (isController) refreshFlags(e);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
-    if (c.proxy_ == phys::kNoProxy) return;
-    kernel_.remove(c.proxy_);
-    c.proxy_ = phys::kNoProxy;
-    Collider* last = colliders_.back();
-    colliders_[c.slot_] = last;
-    last->slot_ = c.slot_;
+    const std::uint32_t slot = c.slot_;
+    if (slot == kNoSlot) return;
+    kernel_.remove(states_[slot].proxy);
+    ObjectEntry& e = entries_[states_[slot].entry];
+    *linkTo(e, slot) = states_[slot].next;
+    // The last slot fills the hole.
+    const auto last = static_cast<std::uint32_t>(colliders_.size() - 1);
+    if (slot != last) {
+        *linkTo(entries_[states_[last].entry], last) = slot;
+        states_[slot] = states_[last];
+        colliders_[slot] = colliders_[last];
+        colliders_[slot]->slot_ = slot;
+    }
+    states_.pop_back();
     colliders_.pop_back();
-    ObjectEntry& e = entry(c.object());
-    e.colliders.erase(std::find(e.colliders.begin(), e.colliders.end(), &c));
-    if (dynamic_cast<CapsuleController*>(&c)) {
+    c.slot_ = kNoSlot;
+    if (c.kind() == Collider::Kind::Controller) {
         --e.reporters;
         refreshFlags(e);
     }
-    releaseEntry(c.object());
+    releaseEntry(e);
 }
 
 void PhysicsWorld::addBody(PhysicsBody& b) {
-    bodies_.push_back(&b);
     ObjectEntry& e = entry(b.object());
+    bodies_.push_back({&b, e.index});
     ++e.reporters;
     refreshFlags(e);
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& b) {
-    auto it = std::find(bodies_.begin(), bodies_.end(), &b);
+    auto it = std::find_if(bodies_.begin(), bodies_.end(),
+                           [&](const BodyEntry& k) { return k.body == &b; });
     if (it == bodies_.end()) return;
+    ObjectEntry& e = entries_[it->entry];
     bodies_.erase(it);
-    ObjectEntry& e = entry(b.object());
     --e.reporters;
     refreshFlags(e);
-    releaseEntry(b.object());
+    releaseEntry(e);
 }
 
 void PhysicsWorld::refreshFlags(const ObjectEntry& e) {
-    for (Collider* c : e.colliders) {
-        c->syncedTrigger_ = c->isTrigger;
-        c->syncedLayer_ = static_cast<std::uint32_t>(c->object().layer());
-        kernel_.setFlags(c->proxy_, c->syncedTrigger_, e.reporters > 0, c->syncedLayer_);
+    for (std::uint32_t slot = e.firstSlot; slot != kNoSlot; slot = states_[slot].next) {
+        const ColliderState& s = states_[slot];
+        kernel_.setFlags(s.proxy, s.trigger, e.reporters > 0, s.layer);
     }
 }
 
@@ -134,45 +163,126 @@ bool PhysicsWorld::isIgnoringContacts(const Collider& a, const Collider& b) cons
 
 // ---- keeping shapes current ----
 
-void PhysicsWorld::syncCollider(Collider& c) {
-    auto layer = static_cast<std::uint32_t>(c.object().layer());
-    if (c.syncedTrigger_ != c.isTrigger || c.syncedLayer_ != layer) {
-        c.syncedTrigger_ = c.isTrigger;
-        c.syncedLayer_ = layer;
-        kernel_.setFlags(c.proxy_, c.isTrigger, kernel_.desc(c.proxy_).reports, layer);
+namespace {
+
+// Bit for bit, so a NaN that stays put is no change.
+template <int N, glm::qualifier Q>
+bool sameBits(const glm::vec<N, float, Q>& a, const glm::vec<N, float, Q>& b) {
+    bool same = true;
+    for (int i = 0; i < N; ++i)
+        same &= std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]);
+    return same;
+}
+
+// The size fields of a collider, read through its own kind where the engine knows it.
+Vec4 paramsOf(const Collider& c) {
+    switch (c.kind()) {
+    case Collider::Kind::Box:
+        return static_cast<const BoxCollider&>(c).shapeParams();
+    case Collider::Kind::Sphere:
+        return static_cast<const SphereCollider&>(c).shapeParams();
+    case Collider::Kind::Capsule:
+        return static_cast<const CapsuleCollider&>(c).shapeParams();
+    case Collider::Kind::Controller:
+        return static_cast<const CapsuleController&>(c).shapeParams();
+    case Collider::Kind::Custom:
+        break;
     }
-    // Reading the world matrix of every collider each step is most of the cost of a large
-    // still scene; the pose change count says when it cannot have moved.
-    const std::uint32_t poseChanges = c.transform().changeCount();
-    if (poseChanges == c.lastPoseChanges_ && c.shapeParams() == c.lastInputs_.params &&
-        c.center == c.lastInputs_.center)
-        return;
-    c.lastPoseChanges_ = poseChanges;
-    Collider::ShapeInputs in = c.currentInputs();
-    if (in == c.lastInputs_) return;
-    c.lastInputs_ = in;
-    kernel_.setShape(c.proxy_, c.worldShape());
+    return c.shapeParams();
+}
+
+} // namespace
+
+// Copies the collider's fields into its state when they differ (bit for bit) from those
+// the kernel has, and marks the state for reshape(). True when they differed.
+bool PhysicsWorld::takeFields(std::uint32_t slot) {
+    const Collider& c = *colliders_[slot];
+    ColliderState& s = states_[slot];
+    const Vec4 params = paramsOf(c);
+    if (c.isTrigger == s.trigger && sameBits(c.center, s.center) && sameBits(params, s.params))
+        return false;
+    s.center = c.center;
+    s.params = params;
+    s.flagsStale |= c.isTrigger != s.trigger;
+    s.trigger = c.isTrigger;
+    s.stale = true;
+    return true;
+}
+
+phys::Shape PhysicsWorld::shapeOf(std::uint32_t slot, const Collider::WorldFrame& f) const {
+    const ColliderState& s = states_[slot];
+    switch (s.kind) {
+    case Collider::Kind::Box:
+        return BoxCollider::shapeIn(f, s.center, s.params);
+    case Collider::Kind::Sphere:
+        return SphereCollider::shapeIn(f, s.center, s.params);
+    case Collider::Kind::Capsule:
+        return CapsuleCollider::shapeIn(f, s.center, s.params);
+    case Collider::Kind::Controller:
+        return CapsuleController::shapeIn(f, s.center, s.params);
+    case Collider::Kind::Custom:
+        break;
+    }
+    return colliders_[slot]->worldShape();
+}
+
+// Asks for the memory reshape() will read of the object: its transform and its first
+// collider's proxy.
+void PhysicsWorld::prefetch(const ObjectEntry& e) const {
+    if (!e.object) return;
+    const char* t = reinterpret_cast<const char*>(&e.object->transform());
+    for (std::size_t at = 0; at < sizeof(Transform) + 63; at += 64)
+        __builtin_prefetch(t + at);
+    if (e.firstSlot != kNoSlot) __builtin_prefetch(&kernel_.desc(states_[e.firstSlot].proxy));
+}
+
+// Gives the kernel the object's layer and every one of its colliders' fields and shapes,
+// from one reading of its world frame (which also has the transform tell of its next change).
+void PhysicsWorld::reshape(ObjectEntry& e) {
+    const SceneObject& obj = *e.object;
+    const Collider::WorldFrame frame = Collider::WorldFrame::of(obj.transform().localToWorld());
+    const auto layer = static_cast<std::uint32_t>(obj.layer());
+    for (std::uint32_t slot = e.firstSlot; slot != kNoSlot; slot = states_[slot].next) {
+        ColliderState& s = states_[slot];
+        if (s.layer != layer || s.flagsStale) {
+            s.layer = layer;
+            s.flagsStale = false;
+            kernel_.setFlags(s.proxy, s.trigger, e.reporters > 0, layer);
+        }
+        kernel_.setShape(s.proxy, shapeOf(slot, frame));
+        s.stale = false;
+    }
 }
 
 void PhysicsWorld::syncColliders() {
+    // Fields set by scripts tell no one: compare them all, touching only the colliders.
+    const auto count = static_cast<std::uint32_t>(colliders_.size());
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        if (slot + kAhead < count) __builtin_prefetch(colliders_[slot + kAhead]);
+        if (takeFields(slot)) changed_.push_back(slot);
+    }
     // Syncing reads transforms and never changes one, so the list does not grow meanwhile.
-    for (ObjectEntry* e : moved_) {
-        e->queued = false;
-        if (!e->watching) {
-            objects_.erase(e->object);
-            continue;
-        }
-        for (Collider* c : e->colliders)
-            syncCollider(*c);
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        if (i + kAhead < moved_.size()) prefetch(*moved_[i + kAhead]);
+        ObjectEntry& e = *moved_[i];
+        e.queued = false;
+        if (e.object) reshape(e);
     }
     moved_.clear();
-    // Fields set by scripts tell no one: compare them, touching nothing outside the collider.
-    for (Collider* c : colliders_) {
-        if (c->isTrigger != c->syncedTrigger_ || c->center != c->lastInputs_.center ||
-            c->shapeParams() != c->lastInputs_.params)
-            syncCollider(*c);
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        if (i + kAhead < changed_.size()) prefetch(entries_[states_[changed_[i + kAhead]].entry]);
+        const ColliderState& s = states_[changed_[i]];
+        if (s.stale) reshape(entries_[s.entry]);
     }
+    changed_.clear();
     syncedFrame_ = Time::frameCount();
+}
+
+// One collider's object, now: its own proxy may lag behind a script's changes since the
+// last sync.
+void PhysicsWorld::syncOne(const Collider& c) {
+    takeFields(c.slot_);
+    reshape(entries_[states_[c.slot_].entry]);
 }
 
 void PhysicsWorld::syncIfStale() {
@@ -183,11 +293,17 @@ void PhysicsWorld::syncIfStale() {
 
 void PhysicsWorld::physicsStep() {
     const float dt = Time::kStepLength;
-    for (PhysicsBody* b : bodies_)
-        if (!b->kinematic) integrate(*b, dt);
+    // The kinematic flag is a field scripts set: one look at every body per step.
+    dynamic_.clear();
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) __builtin_prefetch(bodies_[i + kAhead].body);
+        if (bodies_[i].body->kinematic) continue;
+        integrate(*bodies_[i].body, dt);
+        dynamic_.push_back(bodies_[i]);
+    }
     syncColliders();
-    for (PhysicsBody* b : bodies_)
-        if (!b->kinematic) pushOut(*b);
+    for (const BodyEntry& k : dynamic_)
+        pushOut(*k.body, entries_[k.entry]);
     report();
 }
 
@@ -205,19 +321,19 @@ void PhysicsWorld::integrate(PhysicsBody& b, float dt) {
 
 // Moves a dynamic body out of the solid colliders it overlaps, a few rounds deep, and
 // removes the part of its velocity that points into them.
-void PhysicsWorld::pushOut(PhysicsBody& b) {
-    auto it = objects_.find(&b.object());
-    if (it == objects_.end()) return;
-    const ObjectEntry& e = it->second;
+void PhysicsWorld::pushOut(PhysicsBody& b, ObjectEntry& e) {
+    const std::uint32_t owner = e.index + 1;
     Vec3 total(0.0f);
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
-        for (Collider* c : e.colliders) {
-            if (c->isTrigger) continue;
-            phys::Shape shape = c->worldShape().translated(total);
+        for (std::uint32_t slot = e.firstSlot; slot != kNoSlot; slot = states_[slot].next) {
+            const ColliderState& s = states_[slot];
+            if (s.trigger) continue;
+            const std::uint32_t key = colliders_[slot]->key_;
+            phys::Shape shape = kernel_.desc(s.proxy).shape.translated(total);
             kernel_.queryAabb(phys::aabbOf(shape), [&](phys::ProxyId id) {
                 const phys::ProxyDesc& other = kernel_.desc(id);
-                if (other.trigger || other.owner == e.id || kernel_.isIgnored(c->key_, other.key))
+                if (other.trigger || other.owner == owner || kernel_.isIgnored(key, other.key))
                     return true;
                 phys::Penetration p;
                 if (!phys::penetration(shape, other.shape, p) || p.depth <= 1e-6f) return true;
@@ -234,8 +350,7 @@ void PhysicsWorld::pushOut(PhysicsBody& b) {
     if (total == Vec3(0.0f)) return;
     Transform& t = b.transform();
     t.setPosition(t.position() + total);
-    for (Collider* c : e.colliders)
-        syncCollider(*c);
+    reshape(e);
 }
 
 void PhysicsWorld::report() {
@@ -271,7 +386,7 @@ void PhysicsWorld::report() {
     for (const Pending& p : pending) {
         if (!p.a || !p.b) continue;
         // A collider switched off by an earlier report of this step drops out silently.
-        if (p.a->proxy_ == phys::kNoProxy || p.b->proxy_ == phys::kNoProxy) continue;
+        if (p.a->slot_ == kNoSlot || p.b->slot_ == kNoSlot) continue;
         deliver(*p.a, *p.b, p.enter);
         if (p.a && p.b) deliver(*p.b, *p.a, p.enter);
     }
@@ -296,23 +411,23 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 void PhysicsWorld::moveController(CapsuleController& c, const Vec3& displacement) {
     syncIfStale();
-    // Its own proxy may lag behind its transform (moved by a script since the last sync).
-    syncCollider(c);
-    phys::Shape shape = kernel_.desc(c.proxy_).shape;
+    syncOne(c);
+    const ColliderState& state = states_[c.slot_];
+    phys::Shape shape = kernel_.desc(state.proxy).shape;
     phys::CapsuleMoveSettings s;
     s.radius = shape.radius;
     s.height = glm::length(shape.b - shape.a) + 2.0f * shape.radius;
     s.slopeLimit = c.slopeLimit;
     s.stepOffset = std::max(0.0f, c.stepOffset);
     s.skin = std::max(1e-4f, c.skinWidth);
-    phys::CapsuleSelf self{entry(c.object()).id, c.key_, c.grounded_};
+    phys::CapsuleSelf self{state.entry + 1, c.key_, c.grounded_};
     std::vector<phys::CapsuleContact> contacts;
     phys::CapsuleMoveResult r =
         phys::moveCapsule(kernel_, shape.center, displacement, s, self, contacts);
     Vec3 moved = r.center - shape.center;
     Transform& t = c.transform();
     t.setPosition(t.position() + moved);
-    syncCollider(c);
+    syncOne(c);
     c.grounded_ = r.grounded;
     c.sides_ = r.sides;
     c.above_ = r.above;

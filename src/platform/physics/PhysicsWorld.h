@@ -15,22 +15,25 @@
 // Queries (ray casts, capsule moves) see colliders as of the last physics step, refreshed
 // at most once per frame outside the steps.
 //
-// Keeping shapes current costs what changed: objects are told to the physics by their
-// transforms when they move or change layer; of the others only each collider's own fields
-// (size, centre, trigger flag) are compared with those last seen.
+// Keeping shapes current costs what changed. Objects are told to the physics by their
+// transforms when they move or change layer; each moved object's world frame is taken once
+// and shared by its colliders. Fields that scripts set (size, radius, centre, trigger flag)
+// tell no one, so every step compares each collider's with a copy of what the kernel was
+// given, kept beside the collider list; the engine's collider kinds are read and shaped
+// without a virtual call.
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Service.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/CollisionWorld.h"
 
 namespace bf {
 
-class Collider;
 class PhysicsBody;
 class CapsuleController;
 class SceneObject;
@@ -83,37 +86,66 @@ class PhysicsWorld : public Service {
     void physicsStep() override;
 
   private:
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    // How far ahead walks over scattered objects ask for their memory.
+    static constexpr std::uint32_t kAhead = 16;
+
     // What the physics keeps of an object with colliders or a body. It watches the object's
-    // transform, so a step looks only at objects that moved.
+    // transform, so a step looks only at objects that moved. Entries are reused once free.
     struct ObjectEntry final : TransformWatcher {
         PhysicsWorld* physics = nullptr;
-        SceneObject* object = nullptr; // the key; not to be touched once released
-        std::uint32_t id = 0;
-        int reporters = 0;     // enabled bodies and capsule controllers
-        bool queued = false;   // in moved_
-        bool watching = false; // false once released while still queued
-        std::vector<Collider*> colliders;
+        SceneObject* object = nullptr;     // null while free
+        std::uint32_t index = 0;           // in entries_; the kernel's owner id is index + 1
+        std::uint32_t firstSlot = kNoSlot; // its colliders, linked through ColliderState::next
+        int reporters = 0;                 // enabled bodies and capsule controllers
+        bool queued = false;               // in moved_
         void transformChanged(Transform&) override;
+    };
+    // What the kernel was last given for one collider, by the collider's slot.
+    struct ColliderState {
+        Vec3 center{0.0f};
+        Vec4 params{0.0f};
+        phys::ProxyId proxy = phys::kNoProxy;
+        std::uint32_t entry = 0;      // its object's
+        std::uint32_t next = kNoSlot; // the next collider of the same object
+        std::uint32_t layer = 0;
+        Collider::Kind kind = Collider::Kind::Custom;
+        bool trigger = false;
+        bool stale = false;      // fields changed: to be reshaped in this sync
+        bool flagsStale = false; // the trigger flag too
+    };
+    struct BodyEntry {
+        PhysicsBody* body;
+        std::uint32_t entry;
     };
 
     ObjectEntry& entry(SceneObject& obj);
-    void releaseEntry(SceneObject& obj);
+    ObjectEntry* findEntry(const SceneObject& obj);
+    void releaseEntry(ObjectEntry& e);
+    std::uint32_t* linkTo(ObjectEntry& e, std::uint32_t slot);
     void assignKey(Collider& c);
     void refreshFlags(const ObjectEntry& e);
-    void syncCollider(Collider& c);
+    bool takeFields(std::uint32_t slot);
+    phys::Shape shapeOf(std::uint32_t slot, const Collider::WorldFrame& frame) const;
+    void prefetch(const ObjectEntry& e) const;
+    void reshape(ObjectEntry& e);
+    void syncOne(const Collider& c);
     void syncIfStale();
     void integrate(PhysicsBody& b, float dt);
-    void pushOut(PhysicsBody& b);
+    void pushOut(PhysicsBody& b, ObjectEntry& e);
     void report();
 
     phys::CollisionWorld kernel_;
-    std::unordered_map<const SceneObject*, ObjectEntry> objects_;
-    std::vector<Collider*> colliders_; // registered, in registration order (swap-removed)
-    std::vector<ObjectEntry*> moved_;  // objects whose transforms changed since the last sync
-    std::vector<PhysicsBody*> bodies_;
+    std::deque<ObjectEntry> entries_; // kept in place: transforms point at them
+    std::vector<std::uint32_t> freeEntries_;
+    std::vector<Collider*> colliders_;   // registered, by slot (swap-removed)
+    std::vector<ColliderState> states_;  // by slot, beside colliders_
+    std::vector<ObjectEntry*> moved_;    // objects whose transforms changed since the last sync
+    std::vector<std::uint32_t> changed_; // slots whose fields changed, in this sync
+    std::vector<BodyEntry> bodies_;
+    std::vector<BodyEntry> dynamic_; // this step's bodies that are not kinematic
     std::vector<phys::ContactEvent> leaves_, enters_;
     std::uint32_t nextKey_ = 1;
-    std::uint32_t nextObjectId_ = 1;
     std::int64_t syncedFrame_ = -1;
 };
 

@@ -5,10 +5,9 @@
 
 namespace bf {
 
-phys::Shape SphereCollider::worldShape() const {
-    WorldFrame f = worldFrame();
+phys::Shape SphereCollider::shapeIn(const WorldFrame& f, const Vec3& center, const Vec4& params) {
     float s = std::max({f.scale[0], f.scale[1], f.scale[2]});
-    return phys::Shape::sphere(f.point(center), std::abs(radius) * s);
+    return phys::Shape::sphere(f.point(center), std::abs(params.x) * s);
 }
 
 BF_COMPONENT(SphereCollider)

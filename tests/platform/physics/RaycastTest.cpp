@@ -5,6 +5,7 @@
 #include "ContactJournal.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CapsuleController.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace bf::test {
@@ -129,6 +130,71 @@ TEST_F(Raycast, SeesEveryKindOfChangeByTheNextFrame) {
         c.change();
         world.frame();
         EXPECT_EQ(first(), c.expected) << c.name;
+    }
+}
+
+// Scripts write size fields directly, telling no one: each kind's fields must still shape
+// its collider by the next frame. One collider of default size at the origin per case.
+TEST(RaycastFields, EveryKindsSizeFieldsReachTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> add;
+        std::function<void(SceneObject&)> change;
+        Vec3 from;      // the ray runs towards the origin
+        float distance; // to the first hit after the change; -1 for no hit
+    };
+    const Vec3 side{-10, 0, 0}, above{0, 10, 0};
+    auto box = [](SceneObject& o) -> BoxCollider& { return *o.getComponent<BoxCollider>(); };
+    auto ball = [](SceneObject& o) -> SphereCollider& { return *o.getComponent<SphereCollider>(); };
+    auto pill = [](SceneObject& o) -> CapsuleCollider& {
+        return *o.getComponent<CapsuleCollider>();
+    };
+    auto walker = [](SceneObject& o) -> CapsuleController& {
+        return *o.getComponent<CapsuleController>();
+    };
+    auto addBox = [](SceneObject& o) { o.addComponent<BoxCollider>(); };
+    auto addBall = [](SceneObject& o) { o.addComponent<SphereCollider>(); };
+    auto addPill = [](SceneObject& o) { o.addComponent<CapsuleCollider>(); };
+    auto addWalker = [](SceneObject& o) { o.addComponent<CapsuleController>(); };
+    const Case cases[] = {
+        {"box size", addBox,
+         [&](SceneObject& o) {
+             box(o).size = {4, 1, 1};
+         },
+         side, 8},
+        {"box centre", addBox,
+         [&](SceneObject& o) {
+             box(o).center = {1, 0, 0};
+         },
+         side, 10.5f},
+        {"box made a trigger", addBox, [&](SceneObject& o) { box(o).isTrigger = true; }, side, -1},
+        {"sphere radius", addBall, [&](SceneObject& o) { ball(o).radius = 3; }, side, 7},
+        {"capsule radius", addPill, [&](SceneObject& o) { pill(o).radius = 2; }, side, 8},
+        {"capsule axis", addPill, [&](SceneObject& o) { pill(o).axis = 0; }, side, 9},
+        {"capsule height", addPill, [&](SceneObject& o) { pill(o).height = 8; }, above, 6},
+        {"controller radius", addWalker, [&](SceneObject& o) { walker(o).radius = 1.5f; }, side,
+         8.5f},
+        {"controller height", addWalker, [&](SceneObject& o) { walker(o).height = 6; }, above, 7},
+        {"controller centre", addWalker,
+         [&](SceneObject& o) {
+             walker(o).center = {0, 2, 0};
+         },
+         above, 7},
+    };
+    for (const Case& c : cases) {
+        World world;
+        physics().queriesHitTriggers = false;
+        SceneObject& o = world.createObject("Shape");
+        c.add(o);
+        world.frame();
+        c.change(o);
+        world.frame();
+        RaycastHit hit;
+        const bool hits = physics().raycast(c.from, -c.from, hit);
+        ASSERT_EQ(hits, c.distance >= 0) << c.name;
+        if (hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+        }
     }
 }
 
