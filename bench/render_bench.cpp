@@ -67,6 +67,7 @@ void Goal_RenderFrame(benchmark::State& state) {
     glFinish();
     std::int64_t frames = 0;
     double submitMs = 0, submitWallMs = 0, prepareMs = 0;
+    int shadowReused = 0;
     start = Clock::now();
     for (auto _ : state) {
         world.frame();
@@ -74,6 +75,7 @@ void Goal_RenderFrame(benchmark::State& state) {
         submitMs += gl->lastStats().cpuSubmitMs;
         submitWallMs += gl->lastStats().submitWallMs;
         prepareMs += gl->lastStats().prepareMs;
+        shadowReused += gl->lastStats().shadowReused ? 1 : 0;
         ++frames;
     }
     const double ms = msSince(start) / double(frames);
@@ -84,6 +86,7 @@ void Goal_RenderFrame(benchmark::State& state) {
     state.counters["submit_wall_ms"] = submitWallMs / double(frames);
     state.counters["prepare_ms"] = prepareMs / double(frames);
     state.counters["shadow_instances"] = gl->lastStats().shadowInstances;
+    state.counters["shadow_map_kept"] = double(shadowReused) / double(frames);
     state.counters["baseline_ms_no_drawing"] = baselineMs;
     state.counters["ratio_vs_no_drawing"] = ms / baselineMs;
     state.counters["samples"] = gl->samples();

@@ -57,11 +57,24 @@ EM_JS(void, bf_frame_drawn, (), {
     window.bfFrames = (window.bfFrames || 0) + 1;
 });
 
+// The page's address may fix the scene scale (?scale=0.5, for tests and comparisons); 0:
+// the back end chooses it from the frame rate.
+EM_JS(double, bf_asked_scene_scale, (), {
+    var v = parseFloat(new URLSearchParams(window.location.search).get("scale"));
+    return isFinite(v) && v > 0 ? v : 0;
+});
+
+// The scale the scene was last drawn at, for the page and its tests to read.
+EM_JS(void, bf_scene_drawn, (double scale), { window.bfSceneScale = scale; });
+
 /// The world's handle on the canvas's drawing back end.
 class CanvasRenderer final : public RenderBackend {
   public:
     explicit CanvasRenderer(GlRenderBackend& gl) : gl_(gl) {}
-    void draw(const RenderFrame& frame) override { gl_.draw(frame); }
+    void draw(const RenderFrame& frame) override {
+        gl_.draw(frame);
+        bf_scene_drawn(gl_.lastStats().sceneScale);
+    }
 
   private:
     GlRenderBackend& gl_;
@@ -270,6 +283,12 @@ std::unique_ptr<RenderBackend> WebBackend::makeRenderer() {
     GlRenderOptions options;
     options.samples = 4;
     options.presentToWindow = true;
+    // A phone's browser (or a software renderer) may not fill every pixel at the display's
+    // rate: the scene scale follows the frame rate, and the shadow map is a quarter of the
+    // desktop's.
+    options.sceneScale = static_cast<float>(bf_asked_scene_scale());
+    options.shadowMapSize = 1024;
+    options.finishInWindow = true;
     auto renderer = std::make_unique<GlRenderBackend>(size_.width, size_.height, options);
     if (!renderer->ok()) {
         engineError("WebGL2 cannot draw: " + renderer->error());

@@ -1,6 +1,7 @@
 #include "platform/render/gl/GlRenderBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +17,12 @@
 #include "platform/core/Transform.h"
 #include "platform/render/AssetFiles.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneScale.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/GlMeshCache.h"
@@ -33,7 +36,6 @@ namespace bf {
 using namespace bf::gl;
 
 namespace {
-constexpr int kShadowSize = 2048;
 constexpr int kMaxLocalLights = 8;
 
 Vec3 linear(const Color& c) {
@@ -112,6 +114,44 @@ struct SunShadow {
     Vec3 centre{0, 0, 0};
     float radius = 0;
 };
+
+// Uniform locations of the scene program, looked up once.
+struct SceneUniforms {
+    GLint viewProj = -1, lightViewProj = -1, shadowNormalOffset = -1, texture = -1;
+    GLint shadowMap = -1, shadowOn = -1, shadowTexel = -1, sunDir = -1, sunColor = -1;
+    GLint skyAmbient = -1, groundAmbient = -1, cameraPos = -1, fogColor = -1, fog = -1;
+    GLint exposure = -1, lightPos = -1, lightColor = -1, lightDir = -1, unlit = -1;
+    GLint textured = -1;
+
+    void find(const GlProgram& p) {
+        viewProj = p.uniform("uViewProj");
+        lightViewProj = p.uniform("uLightViewProj");
+        shadowNormalOffset = p.uniform("uShadowNormalOffset");
+        texture = p.uniform("uTexture");
+        shadowMap = p.uniform("uShadowMap");
+        shadowOn = p.uniform("uShadowOn");
+        shadowTexel = p.uniform("uShadowTexel");
+        sunDir = p.uniform("uSunDir");
+        sunColor = p.uniform("uSunColor");
+        skyAmbient = p.uniform("uSkyAmbient");
+        groundAmbient = p.uniform("uGroundAmbient");
+        cameraPos = p.uniform("uCameraPos");
+        fogColor = p.uniform("uFogColor");
+        fog = p.uniform("uFog");
+        exposure = p.uniform("uExposure");
+        lightPos = p.uniform("uLightPos");
+        lightColor = p.uniform("uLightColor");
+        lightDir = p.uniform("uLightDir");
+        unlit = p.uniform("uUnlit");
+        textured = p.uniform("uTextured");
+    }
+};
+
+// The state drawItems last set, so a batch changes only what differs from the one before.
+struct BatchState {
+    GLuint texture = ~0u;
+    int unlit = -1, textured = -1, cull = -1, mirrored = -1;
+};
 } // namespace
 
 struct GlRenderBackend::Impl {
@@ -119,6 +159,12 @@ struct GlRenderBackend::Impl {
     int height = 1;
     GlRenderOptions options;
     int samples = 1;
+    SceneScale scale;
+    int sceneWidth = 1, sceneHeight = 1; // the scene target's size
+    int sceneSamples = 1;
+    int shadowSize = 2048;
+    bool lastInWindow = false; // the last frame was finished in the default framebuffer
+    std::chrono::steady_clock::time_point lastDraw{};
     std::string error;
     GlFrameStats stats;
 
@@ -129,12 +175,22 @@ struct GlRenderBackend::Impl {
     GLuint flareVao = 0, flareBuffer = 0;
 
     GlProgram sceneProgram, shadowProgram, flareProgram;
+    SceneUniforms sceneAt;
+    GLint shadowViewProjAt = -1;
+    BatchState batch;
     std::unique_ptr<GlMeshCache> meshes;
     std::unique_ptr<GlTextureCache> textures;
     std::unique_ptr<GlUiPass> ui;
 
     std::vector<DrawItem> items;
     std::vector<GlInstance> instances;
+    // What the shadow map holds now, to tell whether the next frame's would be the same.
+    std::vector<const RenderView*> drawn; // this frame's views that are not wholly covered
+    std::vector<Frustum> seen;
+    std::vector<const GlMesh*> shadowMeshes, drawnMeshes;
+    std::vector<GlInstance> drawnCasters;
+    Mat4 shadowViewProj{1.0f};
+    bool shadowValid = false;
     // The local lights of the view being drawn, nearest to its camera first, as the scene
     // shader takes them (xyz and range; colour and kind; direction and cone).
     int lightCount = 0;
@@ -143,6 +199,9 @@ struct GlRenderBackend::Impl {
     float lightDir[kMaxLocalLights * 4] = {};
     int checkedFrames = 0;
 
+    void fitScene();
+    std::array<int, 4> pixelRect(const Camera& cam) const;
+    bool coveredLater(const RenderFrame& frame, std::size_t view) const;
     void createTargets();
     void deleteTargets();
     bool buildPrograms();
@@ -151,26 +210,62 @@ struct GlRenderBackend::Impl {
     void collect(const RenderView& view, const Camera& cam);
     bool itemFor(Renderer& r, DrawItem& item);
     void drawItems(std::size_t first, std::size_t last, bool shadowPass);
-    void uploadInstances(std::size_t first, std::size_t last);
+    void setBatchState(const DrawItem& it, bool shadowPass);
+    void uploadInstances();
     SunShadow prepareSun(const RenderFrame& frame, const Camera* reference);
+    bool collectCasters(const RenderFrame& frame, const SunShadow& sun);
     void drawShadowMap(const RenderFrame& frame, const SunShadow& sun);
     void drawView(const RenderFrame& frame, const RenderView& view, const SunShadow& sun);
     void setSceneUniforms(const RenderFrame& frame, const Camera& cam, const SunShadow& sun);
     void drawFlares(const RenderFrame& frame, const Camera& cam);
+    void measureFrame();
+    void finishFrame(const std::vector<UiDrawCommand>& uiList,
+                     std::chrono::steady_clock::time_point start, double cpuStart);
 };
 
+// The camera's part of the scene target in pixels: x, y, width, height.
+std::array<int, 4> GlRenderBackend::Impl::pixelRect(const Camera& cam) const {
+    Vec4 rect = glm::clamp(cam.viewport, Vec4(0.0f), Vec4(1.0f));
+    const float fw = float(sceneWidth), fh = float(sceneHeight);
+    int x = int(std::lround(rect.x * fw)), y = int(std::lround(rect.y * fh));
+    int w = std::max(1, int(std::lround(rect.z * fw)));
+    int h = std::max(1, int(std::lround(rect.w * fh)));
+    return {x, y, w, h};
+}
+
+// Whether a later view clears all of this one's pixels: then nothing of it would be seen.
+bool GlRenderBackend::Impl::coveredLater(const RenderFrame& frame, std::size_t view) const {
+    auto [x, y, w, h] = pixelRect(*frame.views[view].camera);
+    for (std::size_t later = view + 1; later < frame.views.size(); ++later) {
+        const Camera& cam = *frame.views[later].camera;
+        if (cam.clear != CameraClear::Color) continue;
+        auto [lx, ly, lw, lh] = pixelRect(cam);
+        if (lx <= x && ly <= y && lx + lw >= x + w && ly + lh >= y + h) return true;
+    }
+    return false;
+}
+
+// The scene target's size and sampling for the current scale.
+void GlRenderBackend::Impl::fitScene() {
+    const float s = scale.value();
+    sceneWidth = s >= 1 ? width : std::max(1, int(std::lround(float(width) * s)));
+    sceneHeight = s >= 1 ? height : std::max(1, int(std::lround(float(height) * s)));
+    sceneSamples = s >= 1 ? samples : 1;
+}
+
 void GlRenderBackend::Impl::createTargets() {
+    fitScene();
+    const int taken = sceneSamples > 1 ? sceneSamples : 0;
     glGenFramebuffers(1, &drawFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     glGenRenderbuffers(1, &drawColor);
     glBindRenderbuffer(GL_RENDERBUFFER, drawColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width,
-                                     height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, taken, GL_RGBA8, sceneWidth, sceneHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
     glGenRenderbuffers(1, &drawDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, drawDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
-                                     GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, taken, GL_DEPTH24_STENCIL8, sceneWidth,
+                                     sceneHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               drawDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -197,9 +292,18 @@ void GlRenderBackend::Impl::deleteTargets() {
 }
 
 bool GlRenderBackend::Impl::buildPrograms() {
-    return sceneProgram.build("scene", shaders::kSceneVertex, shaders::kSceneFragment, error) &&
-           shadowProgram.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
-           flareProgram.build("flare", shaders::kFlareVertex, shaders::kFlareFragment, error);
+    if (!sceneProgram.build("scene", shaders::kSceneVertex, shaders::kSceneFragment, error) ||
+        !shadowProgram.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !flareProgram.build("flare", shaders::kFlareVertex, shaders::kFlareFragment, error))
+        return false;
+    sceneAt.find(sceneProgram);
+    shadowViewProjAt = shadowProgram.uniform("uLightViewProj");
+    // The samplers' units never change.
+    glUseProgram(sceneProgram.id());
+    glUniform1i(sceneAt.texture, 0);
+    glUniform1i(sceneAt.shadowMap, 1);
+    glUseProgram(0);
+    return true;
 }
 
 GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
@@ -208,6 +312,8 @@ GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
     d.width = std::max(1, width);
     d.height = std::max(1, height);
     d.options = std::move(options);
+    d.scale = SceneScale(d.options.sceneScale);
+    d.shadowSize = std::clamp(d.options.shadowMapSize, 256, 4096);
     std::string dir = d.options.contentDir.empty() ? render::contentDir() : d.options.contentDir;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -216,7 +322,7 @@ GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
 
     glGenTextures(1, &d.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -300,11 +406,14 @@ const GlFrameStats& GlRenderBackend::lastStats() const {
 int GlRenderBackend::samples() const {
     return impl_->samples;
 }
+float GlRenderBackend::sceneScale() const {
+    return impl_->scale.value();
+}
 
 std::vector<std::uint8_t> GlRenderBackend::readPixels() const {
     const Impl& d = *impl_;
     std::vector<std::uint8_t> pixels(std::size_t(d.width) * std::size_t(d.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.lastInWindow ? 0 : d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -385,23 +494,52 @@ void GlRenderBackend::Impl::collect(const RenderView& view, const Camera& cam) {
     stats.prepareMs += msSince(start);
 }
 
-void GlRenderBackend::Impl::uploadInstances(std::size_t first, std::size_t last) {
+// Every item's instance data in one upload, so each batch is a range of one buffer.
+void GlRenderBackend::Impl::uploadInstances() {
     auto start = std::chrono::steady_clock::now();
     instances.clear();
-    for (std::size_t i = first; i < last; ++i)
-        instances.push_back(items[i].instance);
+    for (const DrawItem& it : items)
+        instances.push_back(it.instance);
     stats.prepareMs += msSince(start);
+    if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // A fresh store each time, so the driver need not wait for the previous draws.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(GlInstance)),
                  instances.data(), GL_STREAM_DRAW);
 }
 
+void GlRenderBackend::Impl::setBatchState(const DrawItem& it, bool shadowPass) {
+    BatchState& b = batch;
+    if (int cull = it.cull ? 1 : 0; cull != b.cull) {
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        b.cull = cull;
+    }
+    if (int mirrored = it.mirrored ? 1 : 0; mirrored != b.mirrored) {
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        b.mirrored = mirrored;
+    }
+    if (shadowPass) return; // depth alone: the rest does not matter
+    if (it.texture != b.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, it.texture);
+        b.texture = it.texture;
+    }
+    if (int unlit = it.unlit ? 1 : 0; unlit != b.unlit) {
+        glUniform1i(sceneAt.unlit, unlit);
+        b.unlit = unlit;
+    }
+    if (int textured = it.texture != textures->white() ? 1 : 0; textured != b.textured) {
+        glUniform1i(sceneAt.textured, textured);
+        b.textured = textured;
+    }
+}
+
+// Items [first, last) of the uploaded ones, a draw call for each run of one batch.
 void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool shadowPass) {
     if (first >= last) return;
-    uploadInstances(first, last);
-    GLint unlitAt = shadowPass ? -1 : sceneProgram.uniform("uUnlit");
-    GLint texturedAt = shadowPass ? -1 : sceneProgram.uniform("uTextured");
     std::size_t i = first;
     while (i < last) {
         std::size_t end = i + 1;
@@ -409,18 +547,8 @@ void GlRenderBackend::Impl::drawItems(std::size_t first, std::size_t last, bool 
             ++end;
         const DrawItem& it = items[i];
         glBindVertexArray(it.mesh->vao);
-        GlMeshCache::pointInstances(instanceBuffer, i - first);
-        if (!shadowPass) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
-            glUniform1i(unlitAt, it.unlit ? 1 : 0);
-            glUniform1i(texturedAt, it.texture != textures->white() ? 1 : 0);
-            if (it.cull)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
-            glFrontFace(it.mirrored ? GL_CW : GL_CCW);
-        }
+        GlMeshCache::pointInstances(instanceBuffer, i);
+        setBatchState(it, shadowPass);
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(end - i));
         ++stats.drawCalls;
@@ -452,7 +580,7 @@ SunShadow GlRenderBackend::Impl::prepareSun(const RenderFrame& frame, const Came
     Vec3 up = std::abs(sun.toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 view = glm::lookAt(sun.centre + sun.toSun * (sun.radius + 100), sun.centre, up);
     // Whole texels only, so shadow edges hold still while the camera moves.
-    sun.texelWorld = 2 * sun.radius / float(kShadowSize);
+    sun.texelWorld = 2 * sun.radius / float(shadowSize);
     Vec4 c = view * Vec4(sun.centre, 1);
     Vec2 snapped = glm::floor(Vec2(c) / sun.texelWorld) * sun.texelWorld;
     view = glm::translate(Mat4(1.0f), Vec3(snapped - Vec2(c), 0)) * view;
@@ -463,16 +591,38 @@ SunShadow GlRenderBackend::Impl::prepareSun(const RenderFrame& frame, const Came
     return sun;
 }
 
-void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunShadow& sun) {
+namespace {
+// Whether the box's shadow (the box swept away from the sun without end) stays wholly on the
+// outer side of one of the frustum's planes, so no point the camera sees can lie in it.
+bool shadowMisses(const Frustum& seen, const Bounds& b, const Vec3& toSun) {
+    if (seen.empty) return true;
+    for (const Plane& p : seen.planes) {
+        if (glm::dot(p.normal, toSun) < 0) continue; // the sweep turns inwards
+        float reach = glm::dot(glm::abs(p.normal), b.extents);
+        if (p.distance(b.center) + reach < 0) return true;
+    }
+    return false;
+}
+} // namespace
+
+// What may throw a shadow onto a point some view sees: what stands over the shadow map's
+// area and whose shadow reaches one of the views. Unchanged since the last frame, the map
+// is kept as it is.
+bool GlRenderBackend::Impl::collectCasters(const RenderFrame& frame, const SunShadow& sun) {
     auto start = std::chrono::steady_clock::now();
+    seen.clear();
+    for (const RenderView* v : drawn)
+        seen.push_back(v->camera->frustum());
     items.clear();
     for (Renderer* r : frame.shadowCasters) {
         if (dynamic_cast<SpriteRenderer*>(r)) continue;
         Bounds b = r->bounds();
-        // Only what stands over the shadowed area can throw a shadow into it.
         Vec3 off = b.center - sun.centre;
         Vec3 across = off - sun.toSun * glm::dot(off, sun.toSun);
         if (glm::length(across) > sun.radius + glm::length(b.extents)) continue;
+        if (std::all_of(seen.begin(), seen.end(),
+                        [&](const Frustum& f) { return shadowMisses(f, b, sun.toSun); }))
+            continue;
         DrawItem item;
         if (!itemFor(*r, item) || item.blended) continue;
         items.push_back(item);
@@ -485,19 +635,47 @@ void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunSha
         it.cull = false;
         it.mirrored = false;
     }
+    instances.clear();
+    shadowMeshes.clear();
+    for (const DrawItem& it : items) {
+        instances.push_back(it.instance);
+        shadowMeshes.push_back(it.mesh);
+    }
+    bool same = shadowValid && sun.viewProj == shadowViewProj && shadowMeshes == drawnMeshes &&
+                instances.size() == drawnCasters.size() &&
+                (instances.empty() || std::memcmp(instances.data(), drawnCasters.data(),
+                                                  instances.size() * sizeof(GlInstance)) == 0);
     stats.prepareMs += msSince(start);
+    if (same) return false;
+    drawnCasters.swap(instances);
+    drawnMeshes.swap(shadowMeshes);
+    shadowViewProj = sun.viewProj;
+    shadowValid = true;
+    return true;
+}
+
+void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunShadow& sun) {
+    if (!collectCasters(frame, sun)) {
+        stats.shadowReused = true;
+        return;
+    }
+    uploadInstances();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    batch = {};
+    batch.cull = 0;
+    batch.mirrored = 0;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram.id());
-    glUniformMatrix4fv(shadowProgram.uniform("uLightViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(sun.viewProj));
+    glUniformMatrix4fv(shadowViewProjAt, 1, GL_FALSE, glm::value_ptr(sun.viewProj));
     drawItems(0, items.size(), true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
@@ -505,31 +683,29 @@ void GlRenderBackend::Impl::drawShadowMap(const RenderFrame& frame, const SunSha
 
 void GlRenderBackend::Impl::setSceneUniforms(const RenderFrame& frame, const Camera& cam,
                                              const SunShadow& sun) {
-    const GlProgram& p = sceneProgram;
+    const SceneUniforms& u = sceneAt;
     Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(sun.viewProj));
-    glUniform1f(p.uniform("uShadowNormalOffset"), sun.texelWorld * 1.5f);
-    glUniform1i(p.uniform("uTexture"), 0);
-    glUniform1i(p.uniform("uShadowMap"), 1);
-    glUniform1i(p.uniform("uShadowOn"), sun.on ? 1 : 0);
-    glUniform1f(p.uniform("uShadowTexel"), 1.0f / kShadowSize);
-    glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sun.toSun));
-    glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(sun.color));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(sun.viewProj));
+    glUniform1f(u.shadowNormalOffset, sun.texelWorld * 1.5f);
+    glUniform1i(u.shadowOn, sun.on ? 1 : 0);
+    glUniform1f(u.shadowTexel, 1.0f / float(shadowSize));
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(sun.toSun));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sun.color));
     const RenderEnvironment& env = frame.environment;
     Vec3 sky = linear(env.skyAmbient), ground = linear(env.groundAmbient);
-    glUniform3fv(p.uniform("uSkyAmbient"), 1, glm::value_ptr(sky));
-    glUniform3fv(p.uniform("uGroundAmbient"), 1, glm::value_ptr(ground));
+    glUniform3fv(u.skyAmbient, 1, glm::value_ptr(sky));
+    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(ground));
     Vec3 eye = cam.transform().position();
-    glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(eye));
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
     const Color& bg = cam.backgroundColor;
-    glUniform3f(p.uniform("uFogColor"), bg.r, bg.g, bg.b);
-    glUniform2f(p.uniform("uFog"), std::max(0.0f, env.fogDensity), env.fogStart);
-    glUniform1f(p.uniform("uExposure"), env.exposure);
+    glUniform3f(u.fogColor, bg.r, bg.g, bg.b);
+    glUniform2f(u.fog, std::max(0.0f, env.fogDensity), env.fogStart);
+    glUniform1f(u.exposure, env.exposure);
 
-    glUniform4fv(p.uniform("uLightPos"), kMaxLocalLights, lightPos);
-    glUniform4fv(p.uniform("uLightColor"), kMaxLocalLights, lightColor);
-    glUniform4fv(p.uniform("uLightDir"), kMaxLocalLights, lightDir);
+    glUniform4fv(u.lightPos, kMaxLocalLights, lightPos);
+    glUniform4fv(u.lightColor, kMaxLocalLights, lightColor);
+    glUniform4fv(u.lightDir, kMaxLocalLights, lightDir);
 }
 
 void GlRenderBackend::Impl::chooseLights(const RenderFrame& frame, const Camera& cam) {
@@ -579,11 +755,7 @@ float GlRenderBackend::Impl::lightsReaching(const Bounds& b) const {
 void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView& view,
                                      const SunShadow& sun) {
     const Camera& cam = *view.camera;
-    Vec4 rect = cam.viewport;
-    rect = glm::clamp(rect, Vec4(0.0f), Vec4(1.0f));
-    int x = int(std::lround(rect.x * float(width))), y = int(std::lround(rect.y * float(height)));
-    int w = std::max(1, int(std::lround(rect.z * float(width))));
-    int h = std::max(1, int(std::lround(rect.w * float(height))));
+    auto [x, y, w, h] = pixelRect(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -598,6 +770,7 @@ void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView&
     }
     chooseLights(frame, cam);
     collect(view, cam);
+    uploadInstances();
     glUseProgram(sceneProgram.id());
     setSceneUniforms(frame, cam, sun);
     glActiveTexture(GL_TEXTURE1);
@@ -607,6 +780,10 @@ void GlRenderBackend::Impl::drawView(const RenderFrame& frame, const RenderView&
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    batch = {};
+    batch.cull = 0;
+    batch.mirrored = 0;
     std::size_t firstBlended = 0;
     while (firstBlended < items.size() && !items[firstBlended].blended)
         ++firstBlended;
@@ -661,15 +838,66 @@ void GlRenderBackend::Impl::drawFlares(const RenderFrame& frame, const Camera& c
     glBindVertexArray(0);
 }
 
+// The time between frames steers an automatic scale; a new scale takes effect at once.
+void GlRenderBackend::Impl::measureFrame() {
+    auto now = std::chrono::steady_clock::now();
+    bool first = lastDraw == std::chrono::steady_clock::time_point{};
+    double ms = std::chrono::duration<double, std::milli>(now - lastDraw).count();
+    lastDraw = now;
+    if (first || !scale.isAutomatic() || !scale.addFrame(ms)) return;
+    deleteTargets();
+    createTargets();
+    checkedFrames = 0; // the new path is checked as the first one was
+}
+
+// At full scale the UI joins the multisampled frame, which is then resolved; a scaled scene
+// is stretched over the full-size target (or the window's) and the UI drawn there.
+void GlRenderBackend::Impl::finishFrame(const std::vector<UiDrawCommand>& uiList,
+                                        std::chrono::steady_clock::time_point start,
+                                        double cpuStart) {
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+    const bool inWindow = scaled && options.finishInWindow && options.presentToWindow;
+    GLuint full = inWindow ? 0 : resolveFbo;
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, full);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? full : drawFbo);
+    glViewport(0, 0, width, height);
+    stats.drawCalls += ui->draw(uiList, width, height);
+    // Everything is handed over; resolving is the GPU's share of the frame.
+    stats.cpuSubmitMs = threadCpuMs() - cpuStart;
+    stats.submitWallMs = msSince(start);
+
+    if (!scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    if (options.presentToWindow && !inWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    lastInWindow = inWindow;
+}
+
 void GlRenderBackend::draw(const RenderFrame& frame) {
     Impl& d = *impl_;
     auto start = std::chrono::steady_clock::now();
     double cpuStart = threadCpuMs();
     d.stats = {};
     if (!d.error.empty()) return;
+    d.measureFrame();
+    d.stats.sceneScale = d.scale.value();
 
     glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
-    glViewport(0, 0, d.width, d.height);
+    glViewport(0, 0, d.sceneWidth, d.sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -679,30 +907,16 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
     for (const RenderView& v : frame.views) {
         if (!reference || v.camera->object().compareTag("MainCamera")) reference = v.camera;
     }
+    d.drawn.clear();
+    for (std::size_t v = 0; v < frame.views.size(); ++v) {
+        if (!d.coveredLater(frame, v)) d.drawn.push_back(&frame.views[v]);
+    }
     SunShadow sun = d.prepareSun(frame, reference);
     if (sun.on) d.drawShadowMap(frame, sun);
-    for (const RenderView& view : frame.views)
-        d.drawView(frame, view, sun);
+    for (const RenderView* view : d.drawn)
+        d.drawView(frame, *view, sun);
+    d.finishFrame(frame.ui, start, cpuStart);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
-    glViewport(0, 0, d.width, d.height);
-    d.stats.drawCalls += d.ui->draw(frame.ui, d.width, d.height);
-    // Everything is handed over; resolving is the GPU's share of the frame.
-    d.stats.cpuSubmitMs = threadCpuMs() - cpuStart;
-    d.stats.submitWallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    if (d.options.presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The first frames use every path once; later checks would only stall the pipeline.
     if (d.checkedFrames < 3) {
         ++d.checkedFrames;

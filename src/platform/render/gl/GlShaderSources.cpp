@@ -21,8 +21,8 @@ uniform int uUnlit;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 out vec4 vShadowPos;
 flat out int vLights;
 void main() {
@@ -44,8 +44,8 @@ const char* const kSceneFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 in vec4 vShadowPos;
 flat in int vLights;
 uniform sampler2D uTexture;

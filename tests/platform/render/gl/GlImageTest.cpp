@@ -21,10 +21,29 @@ constexpr int kHeight = 360;
 
 class GlImageTest : public GlRenderTest {
   protected:
-    void show(const std::string& scene, int frames) {
-        startDrawing(kWidth, kHeight);
+    void show(const std::string& scene, int frames, float sceneScale = 1) {
+        startDrawing(kWidth, kHeight, sceneScale);
         ASSERT_TRUE(world.scenes().loadNow(scene)) << world.scenes().lastError();
         runFrames(frames);
+    }
+
+    // The pause button's colour fills its rect, clear of the label and the rounded corners,
+    // and stops at each side.
+    void expectPauseButtonAtItsRect() {
+        SceneObject* pause = world.findByPath("/Canvas/hud/Pause");
+        ASSERT_NE(pause, nullptr);
+        auto rect = ui().screenRect(*pause);
+        ASSERT_TRUE(rect.has_value());
+        const Color want = pause->getComponent<Image>()->color;
+        auto near = [&](Rgb p) {
+            return std::abs(p.r - int(want.r * 255)) < 12 &&
+                   std::abs(p.g - int(want.g * 255)) < 12 && std::abs(p.b - int(want.b * 255)) < 12;
+        };
+        Vec2 inside = rect->pointAt({0.12f, 0.5f});
+        EXPECT_TRUE(near(at(int(inside.x), int(inside.y)))) << save("pause");
+        Vec2 c = rect->center();
+        EXPECT_FALSE(near(at(int(rect->min.x) - 3, int(c.y))));
+        EXPECT_FALSE(near(at(int(c.x), int(rect->min.y) - 3)));
     }
 };
 
@@ -58,21 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlImageTest, PauseButtonIsDrawnWhereItsRectIs) {
     show("GamePlay", 30);
-    SceneObject* pause = world.findByPath("/Canvas/hud/Pause");
-    ASSERT_NE(pause, nullptr);
-    auto rect = ui().screenRect(*pause);
-    ASSERT_TRUE(rect.has_value());
-    const Color want = pause->getComponent<Image>()->color;
-    auto near = [&](Rgb p) {
-        return std::abs(p.r - int(want.r * 255)) < 12 && std::abs(p.g - int(want.g * 255)) < 12 &&
-               std::abs(p.b - int(want.b * 255)) < 12;
-    };
-    // Inside, clear of the label and the rounded corners; and just outside each side.
-    Vec2 inside = rect->pointAt({0.12f, 0.5f});
-    EXPECT_TRUE(near(at(int(inside.x), int(inside.y)))) << save("pause");
-    Vec2 c = rect->center();
-    EXPECT_FALSE(near(at(int(rect->min.x) - 3, int(c.y))));
-    EXPECT_FALSE(near(at(int(c.x), int(rect->min.y) - 3)));
+    expectPauseButtonAtItsRect();
+}
+
+// Half the scene's pixels, and the UI still drawn pixel for pixel over the full frame.
+TEST_F(GlImageTest, ScaledSceneKeepsTheUiAtFullSize) {
+    show("GamePlay", 30, 0.5f);
+    EXPECT_FLOAT_EQ(gl->sceneScale(), 0.5f);
+    EXPECT_EQ(gl->lastStats().sceneScale, 0.5f);
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    expectPauseButtonAtItsRect();
+    // The scene itself is there, close to the full-scale picture on the whole.
+    gl::RgbaImage reference;
+    std::string error;
+    ASSERT_TRUE(gl::readPng(BF_SOURCE_DIR "/tests/platform/render/gl/reference/GamePlay.png",
+                            reference, error))
+        << error;
+    ImageDifference d = compareImages(image, reference, 40);
+    EXPECT_LT(d.fraction, 0.05) << save("scaled");
 }
 
 TEST_F(GlImageTest, FadeAtFullAlphaCoversTheScreen) {

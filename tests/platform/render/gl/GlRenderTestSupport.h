@@ -39,13 +39,15 @@ class GlRenderTest : public testing::Test {
         }
     }
 
-    /// Installs the back end at this size (and sets the world's screen to it).
-    gl::RgbaImage* startDrawing(int width, int height) {
+    /// Installs the back end at this size (and sets the world's screen to it), drawing the
+    /// scene at that scale.
+    gl::RgbaImage* startDrawing(int width, int height, float sceneScale = 1) {
         Screen::setSize(width, height);
         GlRenderOptions options;
         options.presentToWindow = false;
         options.contentDir = world.scenes().contentDir();
         options.fontFile = BF_SOURCE_DIR "/content/fonts/DejaVuSans.ttf";
+        options.sceneScale = sceneScale;
         auto backend = std::make_unique<GlRenderBackend>(width, height, options);
         EXPECT_TRUE(backend->ok()) << backend->error();
         gl = backend.get();

@@ -99,6 +99,61 @@ TEST_F(GlSceneTest, CamerasDrawByDepthIntoTheirViewports) {
     EXPECT_EQ(at(56, 16).r, 255);
 }
 
+TEST_F(GlSceneTest, ACameraWhollyClearedByALaterOneIsNotDrawn) {
+    struct Case {
+        const char* name;
+        Vec4 laterViewport;
+        CameraClear laterClear;
+        int instances; // the box once for each camera drawn
+    };
+    const Case cases[] = {
+        {"the later one clears the whole screen", {0, 0, 1, 1}, CameraClear::Color, 1},
+        {"it clears half of it", {0.5f, 0, 0.5f, 1}, CameraClear::Color, 2},
+        {"it clears depth only", {0, 0, 1, 1}, CameraClear::Depth, 2},
+    };
+    startDrawing(64, 32);
+    makeShape("box", {0, 0, 0});
+    Camera& first = makeCamera({0, 0, -5});
+    first.backgroundColor = {1, 0, 0, 1};
+    Camera& later = makeCamera({0, 0, -5});
+    later.depth = 1;
+    later.backgroundColor = {0, 1, 0, 1};
+    for (const Case& c : cases) {
+        later.viewport = c.laterViewport;
+        later.clear = c.laterClear;
+        runFrames(1);
+        EXPECT_EQ(gl->lastStats().instances, c.instances) << c.name;
+        // In the later camera's part: its background, or the first's where it kept that.
+        EXPECT_EQ(at(60, 2).r, c.laterClear == CameraClear::Depth ? 255 : 0) << c.name;
+        EXPECT_EQ(at(2, 2).r, c.instances == 1 ? 0 : 255) << c.name;
+    }
+}
+
+TEST_F(GlSceneTest, ShadowMapIsKeptWhileNothingInItChanges) {
+    startDrawing(96, 54);
+    makeCamera({0, 6, -8}, {35, 0, 0});
+    makeSun({50, 30, 0});
+    makeShape("plane", {0, 0, 0}).transform().setLocalScale({3, 1, 3});
+    MeshRenderer& box = makeShape("box", {0, 0.5f, 0});
+    runFrames(1);
+    EXPECT_FALSE(gl->lastStats().shadowReused);
+    const std::vector<std::uint8_t> drawn = image.pixels;
+    runFrames(1);
+    EXPECT_TRUE(gl->lastStats().shadowReused);
+    EXPECT_EQ(gl->lastStats().shadowInstances, 0);
+    EXPECT_EQ(image.pixels, drawn) << "the kept map shades as the drawn one";
+    // A caster that moves, or a sun that turns, draws the map again.
+    box.transform().setPosition({1, 0.5f, 0});
+    runFrames(1);
+    EXPECT_FALSE(gl->lastStats().shadowReused);
+    EXPECT_NE(image.pixels, drawn);
+    runFrames(1);
+    EXPECT_TRUE(gl->lastStats().shadowReused);
+    world.findObject("Sun")->transform().setEulerAngles({50, 60, 0});
+    runFrames(1);
+    EXPECT_FALSE(gl->lastStats().shadowReused);
+}
+
 TEST_F(GlSceneTest, OneDrawCallPerMeshWhateverTheColours) {
     startDrawing(128, 72);
     makeCamera({0, 8, -12}, {30, 0, 0});
