@@ -6,6 +6,8 @@
 #include "session/MissionController.h"
 #include "session/gameManager.h"
 
+#include <algorithm>
+
 namespace bf {
 
 Ref<CraneTriggerControl> CraneTriggerControl::instance;
@@ -30,13 +32,19 @@ void CraneTriggerControl::onFirstFrame() {
     instance = this;
 }
 
+void CraneTriggerControl::onDisable() {
+    dropZones_.clear(); // the hook's contacts end unreported; enabled again, they begin anew
+}
+
 void CraneTriggerControl::onTriggerEnter(Collider& other) {
     SceneObject& entering = other.object();
     if (entering.compareTag("Pick")) {
         showButton(&gameManager::PickBtn_CC, true);
         PickedObject = &entering;
     } else if (entering.compareTag("Drop")) {
-        showButton(&gameManager::DropBtn_CC, true);
+        if (std::find(dropZones_.begin(), dropZones_.end(), &other) == dropZones_.end())
+            dropZones_.emplace_back(&other);
+        if (carrying()) showButton(&gameManager::DropBtn_CC, true);
     }
 }
 
@@ -46,6 +54,7 @@ void CraneTriggerControl::onTriggerLeave(Collider& other) {
         showButton(&gameManager::PickBtn_CC, false);
         if (!isPicked) PickedObject = nullptr;
     } else if (leaving.compareTag("Drop")) {
+        std::erase(dropZones_, Ref<Collider>(&other));
         showButton(&gameManager::DropBtn_CC, false);
     }
 }
@@ -59,9 +68,23 @@ void CraneTriggerControl::PickObject() {
     if (CeilingCraneController::instance)
         setActive(CeilingCraneController::instance->DropPoint, true);
     setActive(load->findChild("Particle"), false);
+    // Picked inside a drop volume: the hook entered it empty-handed, so Drop shows now.
+    if (insideDropZone()) showButton(&gameManager::DropBtn_CC, true);
+}
+
+bool CraneTriggerControl::carrying() const {
+    const SceneObject* load = PickedObject.get();
+    return isPicked && load && load->parent() == &object();
+}
+
+bool CraneTriggerControl::insideDropZone() {
+    std::erase_if(dropZones_,
+                  [](const Ref<Collider>& z) { return !z || !z->isActiveAndEnabled(); });
+    return !dropZones_.empty();
 }
 
 void CraneTriggerControl::DropObj() {
+    if (!carrying()) return; // nothing on the hook: nothing to drop, no step to finish
     startRoutine(DropObject());
 }
 

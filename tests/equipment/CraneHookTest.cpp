@@ -59,6 +59,7 @@ class CraneHook : public SessionFixture {
         particle = &world.createObject("Particle", load);
 
         SceneObject& zone = world.createObject("Zone");
+        this->zone = &zone;
         zone.setTag("Drop");
         zone.transform().setPosition({-6, 1, 0});
         auto& zoneBox = zone.addComponent<BoxCollider>();
@@ -92,6 +93,7 @@ class CraneHook : public SessionFixture {
     SceneObject* load = nullptr;
     SceneObject* particle = nullptr;
     SceneObject* dropPoint = nullptr;
+    SceneObject* zone = nullptr;
 };
 
 TEST_F(CraneHook, TheLastHookToStartIsTheOneTheButtonsReach) {
@@ -145,6 +147,32 @@ TEST_F(CraneHook, DropFadesAndAfterOneSecondReleasesTheLoadWhereTheHookThenIs) {
     EXPECT_FALSE(step0->activeSelf());
     EXPECT_TRUE(step1->activeSelf());
     EXPECT_FALSE(particle->activeSelf()) << "the sparkle stays out after the drop";
+}
+
+TEST_F(CraneHook, AnEmptyHookOverADropZoneHasNothingToDrop) {
+    carriageTo(-6);
+    EXPECT_FALSE(shown(gm->DropBtn_CC));
+    realHook->DropObj(); // a stale press
+    runSeconds(1.05);
+    EXPECT_EQ(missions->MissionNum, 0) << "no step is finished without a load";
+    EXPECT_FALSE(fading());
+}
+
+TEST_F(CraneHook, APickInsideADropZoneShowsDropAtOnce) {
+    load->transform().setPosition({-6, 0.2f, 0});
+    carriageTo(-6);
+    EXPECT_FALSE(shown(gm->DropBtn_CC));
+    gm->PickObject_CC();
+    EXPECT_TRUE(shown(gm->DropBtn_CC));
+}
+
+TEST_F(CraneHook, AZoneSwitchedOffUnderTheHookNoLongerCounts) {
+    load->transform().setPosition({-6, 0.2f, 0});
+    carriageTo(-6);
+    zone->setActive(false); // the next step hides its zone: no leave reaches the hook
+    frames(2);
+    gm->PickObject_CC();
+    EXPECT_FALSE(shown(gm->DropBtn_CC));
 }
 
 TEST_F(CraneHook, AtTimeScaleZeroTheDropWaitsUntilPlayResumes) {
