@@ -30,7 +30,22 @@ void Collider::onDisable() {
 }
 
 Collider::WorldFrame Collider::worldFrame() const {
-    return WorldFrame::of(transform().localToWorld());
+    return WorldFrame::of(transform());
+}
+
+Collider::WorldFrame Collider::WorldFrame::of(const Transform& t) {
+    const Mat4& m = t.localToWorld();
+    const Vec3& s = t.localScale();
+    if (t.parent() || s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return of(m);
+    // A root's frame is its own rotation, turned over along mirrored axes: no lengths to take.
+    WorldFrame f;
+    f.origin = Vec3(m[3]);
+    const glm::mat3 r = glm::mat3_cast(t.localRotation());
+    for (int i = 0; i < 3; ++i) {
+        f.axis[i] = s[i] < 0.0f ? -r[i] : r[i];
+        f.scale[i] = std::abs(s[i]);
+    }
+    return f;
 }
 
 Collider::WorldFrame Collider::WorldFrame::of(const Mat4& m) {

@@ -28,6 +28,9 @@ class Collider : public Component {
         float scale[3];
         /// The frame of a local-to-world matrix.
         static WorldFrame of(const Mat4& localToWorld);
+        /// The frame of a transform's world pose (read, so the transform tells of its next
+        /// change).
+        static WorldFrame of(const Transform& t);
         Vec3 point(const Vec3& local) const {
             return origin + axis[0] * (local.x * scale[0]) + axis[1] * (local.y * scale[1]) +
                    axis[2] * (local.z * scale[2]);

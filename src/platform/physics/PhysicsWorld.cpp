@@ -175,8 +175,8 @@ bool sameBits(const glm::vec<N, float, Q>& a, const glm::vec<N, float, Q>& b) {
 }
 
 // The size fields of a collider, read through its own kind where the engine knows it.
-Vec4 paramsOf(const Collider& c) {
-    switch (c.kind()) {
+Vec4 paramsOf(const Collider& c, Collider::Kind kind) {
+    switch (kind) {
     case Collider::Kind::Box:
         return static_cast<const BoxCollider&>(c).shapeParams();
     case Collider::Kind::Sphere:
@@ -198,7 +198,7 @@ Vec4 paramsOf(const Collider& c) {
 bool PhysicsWorld::takeFields(std::uint32_t slot) {
     const Collider& c = *colliders_[slot];
     ColliderState& s = states_[slot];
-    const Vec4 params = paramsOf(c);
+    const Vec4 params = paramsOf(c, s.kind);
     if (c.isTrigger == s.trigger && sameBits(c.center, s.center) && sameBits(params, s.params))
         return false;
     s.center = c.center;
@@ -237,10 +237,10 @@ void PhysicsWorld::prefetch(const ObjectEntry& e) const {
 }
 
 // Gives the kernel the object's layer and every one of its colliders' fields and shapes,
-// from one reading of its world frame (which also has the transform tell of its next change).
+// from one reading of its world frame.
 void PhysicsWorld::reshape(ObjectEntry& e) {
     const SceneObject& obj = *e.object;
-    const Collider::WorldFrame frame = Collider::WorldFrame::of(obj.transform().localToWorld());
+    const Collider::WorldFrame frame = Collider::WorldFrame::of(obj.transform());
     const auto layer = static_cast<std::uint32_t>(obj.layer());
     for (std::uint32_t slot = e.firstSlot; slot != kNoSlot; slot = states_[slot].next) {
         ColliderState& s = states_[slot];
