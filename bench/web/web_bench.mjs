@@ -1,6 +1,7 @@
 // Figures of the browser build in the machine's Chromium: the WASM's size raw and gzipped,
 // the time from navigation to the first drawn frame, and frames a second in a running level
-// at 390x844 (the objective dismissed, the crane driven with its joystick). Prints them and
+// at 390x844 (the objective dismissed, the crane driven with its joystick), with the scene
+// scale the back end settled on. Prints them and
 // writes them to bench/WEB_RESULTS.md (or the file named by $BF_WEB_RESULTS).
 // Usage: node bench/web/web_bench.mjs BUILD_DIR
 import { readFile, stat, writeFile } from "node:fs/promises";
@@ -84,9 +85,12 @@ try {
   }
   await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   const fps = median(windows);
+  const scale = await page.evaluate(() => window.bfSceneScale);
   console.log(`frame rate windows: ${windows.map((f) => f.toFixed(1)).join(", ")}`);
   report("frames a second in a running level at 390x844 (median of three 3 s windows)",
     fps.toFixed(1), "fps", "≥ 55", fps >= 55);
+  report("scene scale the back end chose (share of the canvas's width and height)",
+    Number(scale).toFixed(2), "", "UI at 1");
   await context.close();
 } finally {
   await browser.close();

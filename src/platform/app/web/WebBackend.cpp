@@ -174,7 +174,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const WindowOptions& options, std::
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.depth = EM_TRUE;
+    attributes.depth = EM_FALSE;                // the back end draws depth in its own targets
     attributes.antialias = EM_FALSE;            // the back end multisamples its own frame
     attributes.preserveDrawingBuffer = EM_TRUE; // the frame can be read back after it is shown
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =

@@ -202,6 +202,9 @@ struct GlRenderBackend::Impl {
     void fitScene();
     std::array<int, 4> pixelRect(const Camera& cam) const;
     bool coveredLater(const RenderFrame& frame, std::size_t view) const;
+    bool clearsAll(const Camera& cam) const;
+    int shadowSizeNow() const;
+    void sizeShadowMap();
     void createTargets();
     void deleteTargets();
     bool buildPrograms();
@@ -243,6 +246,25 @@ bool GlRenderBackend::Impl::coveredLater(const RenderFrame& frame, std::size_t v
         if (lx <= x && ly <= y && lx + lw >= x + w && ly + lh >= y + h) return true;
     }
     return false;
+}
+
+bool GlRenderBackend::Impl::clearsAll(const Camera& cam) const {
+    auto [x, y, w, h] = pixelRect(cam);
+    return cam.clear == CameraClear::Color && x <= 0 && y <= 0 && x + w >= sceneWidth &&
+           y + h >= sceneHeight;
+}
+
+// A coarse scene gets a coarse shadow map: its texels still match the scene's pixels.
+int GlRenderBackend::Impl::shadowSizeNow() const {
+    int size = std::clamp(options.shadowMapSize, 256, 4096);
+    return scale.value() < 0.75f ? std::max(256, size / 2) : size;
+}
+
+// Gives the bound shadow texture storage of shadowSize texels a side.
+void GlRenderBackend::Impl::sizeShadowMap() {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    shadowValid = false;
 }
 
 // The scene target's size and sampling for the current scale.
@@ -313,7 +335,7 @@ GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
     d.height = std::max(1, height);
     d.options = std::move(options);
     d.scale = SceneScale(d.options.sceneScale);
-    d.shadowSize = std::clamp(d.options.shadowMapSize, 256, 4096);
+    d.shadowSize = d.shadowSizeNow();
     std::string dir = d.options.contentDir.empty() ? render::contentDir() : d.options.contentDir;
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -322,8 +344,7 @@ GlRenderBackend::GlRenderBackend(int width, int height, GlRenderOptions options)
 
     glGenTextures(1, &d.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    d.sizeShadowMap();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -408,6 +429,9 @@ int GlRenderBackend::samples() const {
 }
 float GlRenderBackend::sceneScale() const {
     return impl_->scale.value();
+}
+int GlRenderBackend::shadowMapSize() const {
+    return impl_->shadowSize;
 }
 
 std::vector<std::uint8_t> GlRenderBackend::readPixels() const {
@@ -847,6 +871,11 @@ void GlRenderBackend::Impl::measureFrame() {
     if (first || !scale.isAutomatic() || !scale.addFrame(ms)) return;
     deleteTargets();
     createTargets();
+    if (int size = shadowSizeNow(); size != shadowSize) {
+        shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        sizeShadowMap();
+    }
     checkedFrames = 0; // the new path is checked as the first one was
 }
 
@@ -896,13 +925,6 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
     d.measureFrame();
     d.stats.sceneScale = d.scale.value();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
-    glViewport(0, 0, d.sceneWidth, d.sceneHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const Camera* reference = nullptr;
     for (const RenderView& v : frame.views) {
         if (!reference || v.camera->object().compareTag("MainCamera")) reference = v.camera;
@@ -910,6 +932,15 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
     d.drawn.clear();
     for (std::size_t v = 0; v < frame.views.size(); ++v) {
         if (!d.coveredLater(frame, v)) d.drawn.push_back(&frame.views[v]);
+    }
+    // Black where no camera draws; not needed when the first one clears everything itself.
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo);
+    glViewport(0, 0, d.sceneWidth, d.sceneHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (d.drawn.empty() || !d.clearsAll(*d.drawn.front()->camera)) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     SunShadow sun = d.prepareSun(frame, reference);
     if (sun.on) d.drawShadowMap(frame, sun);

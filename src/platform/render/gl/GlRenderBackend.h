@@ -48,7 +48,7 @@ struct GlRenderOptions {
     // The scene's share of the target's width and height (0.5 to 1); 0 or less: chosen
     // from the time between frames.
     float sceneScale = 1;
-    int shadowMapSize = 2048; // texels a side
+    int shadowMapSize = 2048; // texels a side; half that under a scene scale below 0.75
     // Scaled frames are finished in the default framebuffer itself, which must keep its
     // pixels after they are shown (a canvas that preserves its drawing buffer).
     bool finishInWindow = false;
@@ -79,6 +79,8 @@ class GlRenderBackend final : public RenderBackend {
     int samples() const;
     /// The scale the next frame is drawn at.
     float sceneScale() const;
+    /// The sun's shadow map in texels a side, as the scene scale has it now.
+    int shadowMapSize() const;
 
   private:
     struct Impl;

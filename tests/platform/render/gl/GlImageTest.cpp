@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlImageTest, PauseButtonIsDrawnWhereItsRectIs) {
     show("GamePlay", 30);
+    EXPECT_EQ(gl->shadowMapSize(), GlRenderOptions{}.shadowMapSize);
     expectPauseButtonAtItsRect();
 }
 
@@ -85,6 +86,7 @@ TEST_F(GlImageTest, ScaledSceneKeepsTheUiAtFullSize) {
     show("GamePlay", 30, 0.5f);
     EXPECT_FLOAT_EQ(gl->sceneScale(), 0.5f);
     EXPECT_EQ(gl->lastStats().sceneScale, 0.5f);
+    EXPECT_EQ(gl->shadowMapSize(), GlRenderOptions{}.shadowMapSize / 2);
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
     expectPauseButtonAtItsRect();
