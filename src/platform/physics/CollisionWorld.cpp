@@ -27,6 +27,14 @@ Aabb CollisionWorld::startBox(ProxyId id, const Aabb& bounds) const {
     return bounds.grown(margin * (1.0f + 4.0f * unitHash(id, 0)));
 }
 
+void CollisionWorld::spread(int jobs, bool worthIt, const std::function<void(int)>& job) {
+    if (workers && worthIt)
+        workers->run(jobs, job);
+    else
+        for (int i = 0; i < jobs; ++i)
+            job(i);
+}
+
 ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     ProxyId id;
     if (!freeSlots_.empty()) {
@@ -203,7 +211,20 @@ void CollisionWorld::optimize() {
         auto classes = static_cast<std::uint8_t>(1u << p.kind);
         items.push_back({h.bounds, id, classes});
     }
-    statics_.build(std::move(items));
+    // The hierarchy's parts and the two trees share nothing: built side by side.
+    bool treesBuilt = false;
+    statics_.build(std::move(items), [&](int parts, const std::function<void(int)>& part) {
+        treesBuilt = true;
+        spread(parts + 2, true, [&](int job) {
+            if (job < 2)
+                kinds_[job].tree.rebuild();
+            else
+                part(job - 2);
+        });
+    });
+    if (!treesBuilt)
+        for (Kind& k : kinds_)
+            k.tree.rebuild();
     // Entries in the hierarchy's leaf order, so a walk reads them front to back.
     std::vector<std::uint32_t> order = statics_.renumberInLeafOrder();
     entries_.clear();
@@ -217,10 +238,8 @@ void CollisionWorld::optimize() {
     staticIds_ = std::move(order);
     stale_ = 0;
     unplaced_.clear();
-    for (Kind& k : kinds_) {
+    for (Kind& k : kinds_)
         k.added = 0;
-        k.tree.rebuild();
-    }
 }
 
 void CollisionWorld::maybeOptimize() {
@@ -296,25 +315,39 @@ void CollisionWorld::findNewPairs() {
     for (auto& [code, id] : searchOrder_)
         code = curveCodeIn(hot_[id].fat, around);
     sortByCode(searchOrder_);
-    for (const auto& entry : searchOrder_) {
-        const ProxyId id = entry.second;
-        Proxy& p = proxies_[id];
-        p.dirty = false;
-        const Hot& self = hot_[id];
-        // A solid proxy pairs only with triggers.
-        unsigned kinds = self.trigger ? kBothKinds : kTriggersOnly;
-        forEachNear(self.fat, kinds, [&](ProxyId other) {
-            if (other == id) return true;
-            const Hot& q = hot_[other];
-            if (!interested(self, q) || isIgnored(self.key, q.key)) return true;
-            if (self.serial < q.serial) {
-                if (pairKeys_.insert(keyOf(self.serial, q.serial)))
-                    pairs_.push_back({id, other, self.serial, q.serial, false});
-            } else if (pairKeys_.insert(keyOf(q.serial, self.serial))) {
-                pairs_.push_back({other, id, q.serial, self.serial, false});
-            }
-            return true;
-        });
+    // Searches read the structures only; what each run of them finds is merged in run order,
+    // so the pairs come out as one thread would find them.
+    const int runs = static_cast<int>((searchOrder_.size() + kSearchRun - 1) / kSearchRun);
+    if (found_.size() < static_cast<std::size_t>(runs))
+        found_.resize(static_cast<std::size_t>(runs));
+    // Threads pay for a scene's first searches, or many movers' (and the wake-ups of the
+    // workers cost less than the searches).
+    spread(runs, searchOrder_.size() >= 256, [&](int run) {
+        std::vector<Candidate>& out = found_[static_cast<std::size_t>(run)];
+        out.clear();
+        const std::size_t end =
+            std::min(searchOrder_.size(), static_cast<std::size_t>(run + 1) * kSearchRun);
+        for (std::size_t i = static_cast<std::size_t>(run) * kSearchRun; i < end; ++i) {
+            const ProxyId id = searchOrder_[i].second;
+            const Hot& self = hot_[id];
+            // A solid proxy pairs only with triggers.
+            unsigned kinds = self.trigger ? kBothKinds : kTriggersOnly;
+            forEachNearPlaced(self.fat, kinds, [&](ProxyId other) {
+                const Hot& q = hot_[other];
+                if (other != id && interested(self, q) && !isIgnored(self.key, q.key))
+                    out.push_back(self.serial < q.serial ? Candidate{id, other}
+                                                         : Candidate{other, id});
+                return true;
+            });
+        }
+    });
+    for (const auto& entry : searchOrder_)
+        proxies_[entry.second].dirty = false;
+    for (int run = 0; run < runs; ++run) {
+        for (const Candidate& c : found_[static_cast<std::size_t>(run)]) {
+            const std::uint32_t sa = hot_[c.a].serial, sb = hot_[c.b].serial;
+            if (pairKeys_.insert(keyOf(sa, sb))) pairs_.push_back({c.a, c.b, sa, sb, false});
+        }
     }
     dirty_.clear();
 }
@@ -337,25 +370,44 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& leaves,
     findNewPairs();
     std::size_t firstLeave = leaves.size(), firstEnter = enters.size();
     std::size_t kept = 0;
-    // The pairs lie in no order of memory: fetch the proxies of the pairs a few ahead.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        if (i + kAhead < pairs_.size()) {
-            __builtin_prefetch(&hot_[pairs_[i + kAhead].a]);
-            __builtin_prefetch(&hot_[pairs_[i + kAhead].b]);
+    // Each pair's fate is worked out apart (reading only), then applied in pair order.
+    verdicts_.resize(pairs_.size());
+    const int runs = static_cast<int>((pairs_.size() + kPairRun - 1) / kPairRun);
+    spread(runs, pairs_.size() >= 4096, [&](int run) {
+        const std::size_t end =
+            std::min(pairs_.size(), static_cast<std::size_t>(run + 1) * kPairRun);
+        // The pairs lie in no order of memory: fetch the proxies of the pairs a few ahead.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = static_cast<std::size_t>(run) * kPairRun; i < end; ++i) {
+            if (i + kAhead < end) {
+                __builtin_prefetch(&hot_[pairs_[i + kAhead].a]);
+                __builtin_prefetch(&hot_[pairs_[i + kAhead].b]);
+            }
+            const Pair& pair = pairs_[i];
+            const Hot& a = hot_[pair.a];
+            const Hot& b = hot_[pair.b];
+            Verdict v;
+            if (!a.live || !b.live || a.serial != pair.serialA || b.serial != pair.serialB)
+                v = Verdict::Gone;
+            else if (!interested(a, b) || isIgnored(a.key, b.key) || !a.fat.overlaps(b.fat))
+                v = Verdict::Parted;
+            else if (a.bounds.overlaps(b.bounds) &&
+                     overlaps(proxies_[pair.a].desc.shape, proxies_[pair.b].desc.shape))
+                v = Verdict::Touching;
+            else
+                v = Verdict::Apart;
+            verdicts_[i] = v;
         }
+    });
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
         Pair pair = pairs_[i];
-        const Hot& a = hot_[pair.a];
-        const Hot& b = hot_[pair.b];
-        bool gone = !a.live || !b.live || a.serial != pair.serialA || b.serial != pair.serialB;
-        bool keep = !gone && interested(a, b) && !isIgnored(a.key, b.key) && a.fat.overlaps(b.fat);
-        if (!keep) {
-            if (!gone && pair.touching) leaves.push_back(eventOf(pair));
+        const Verdict v = verdicts_[i];
+        if (v == Verdict::Gone || v == Verdict::Parted) {
+            if (v == Verdict::Parted && pair.touching) leaves.push_back(eventOf(pair));
             pairKeys_.erase(keyOf(pair.serialA, pair.serialB));
             continue;
         }
-        bool touching = a.bounds.overlaps(b.bounds) &&
-                        overlaps(proxies_[pair.a].desc.shape, proxies_[pair.b].desc.shape);
+        const bool touching = v == Verdict::Touching;
         if (touching != pair.touching) {
             (touching ? enters : leaves).push_back(eventOf(pair));
             pair.touching = touching;

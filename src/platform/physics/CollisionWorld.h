@@ -3,8 +3,10 @@
 #include "platform/physics/PairSet.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/StaticBvh.h"
+#include "platform/physics/Workers.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The collision kernel: proxies (one per enabled collider), trigger pairs tracked from
@@ -24,6 +26,10 @@
 // enough still proxies have gathered in the trees. Solid and trigger proxies are told
 // apart everywhere (one tree each, a kind bit on every static subtree), because a solid
 // proxy only ever pairs with a trigger: its search skips every other solid.
+//
+// Large batches (a scene's first searches, the searches and pair tests of many movers, the
+// rebuilds) are shared with worker threads; each job writes only its own results and they
+// are merged in job order, so reports and their order are the same with or without them.
 
 namespace bf::phys {
 
@@ -64,6 +70,9 @@ class CollisionWorld {
   public:
     /// Extra room around a moving proxy's box before the tree needs an update.
     float margin = 0.3f;
+    /// The threads that share large batches of searches, pair tests and rebuilds; nullptr
+    /// for the calling thread alone. The results and their order are the same either way.
+    Workers* workers = &Workers::shared();
 
     /// Adds a proxy; it finds its partners at the next updateContacts(). Proxies added
     /// since the last query are placed in the trees together, by the next query or update.
@@ -188,6 +197,10 @@ class CollisionWorld {
     // `box`; visit returns false to stop.
     template <class F> void forEachNear(const Aabb& box, unsigned kinds, F&& visit) const {
         placeAddedForQuery();
+        forEachNearPlaced(box, kinds, visit);
+    }
+    // The same once every proxy is placed; changes nothing, so threads may walk at once.
+    template <class F> void forEachNearPlaced(const Aabb& box, unsigned kinds, F&& visit) const {
         bool more = true;
         for (unsigned kind = 0; kind < 2 && more; ++kind) {
             if (!(kinds & (1u << kind))) continue;
@@ -200,6 +213,16 @@ class CollisionWorld {
         });
     }
     ContactEvent eventOf(const Pair& p) const;
+    // Calls job(0..jobs-1), on the workers when parallel and the batch is worth it.
+    void spread(int jobs, bool worthIt, const std::function<void(int)>& job);
+
+    // A pair found by a search, lower serial first.
+    struct Candidate {
+        ProxyId a, b;
+    };
+    enum class Verdict : std::uint8_t { Gone, Parted, Apart, Touching };
+    static constexpr std::size_t kSearchRun = 64; // searches per job
+    static constexpr std::size_t kPairRun = 1024; // pair tests per job
 
     std::vector<Proxy> proxies_;
     std::vector<Hot> hot_; // by proxy id
@@ -214,6 +237,8 @@ class CollisionWorld {
     std::vector<StaticEntry> entries_; // by static item
     std::vector<ProxyId> staticIds_;   // by static item; kNoProxy once no longer valid
     std::vector<std::pair<std::uint32_t, std::uint32_t>> searchOrder_; // scratch
+    std::vector<std::vector<Candidate>> found_;                        // scratch, by job
+    std::vector<Verdict> verdicts_;                                    // scratch, by pair
     std::size_t stale_ = 0;                                            // entries no longer valid
     std::uint32_t nextSerial_ = 1;
     std::size_t liveCount_ = 0;

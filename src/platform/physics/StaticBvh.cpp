@@ -31,6 +31,15 @@ std::vector<std::uint32_t> sortAlongCurve(std::vector<StaticBvh::Item>& items, c
     return codes;
 }
 
+// Where sorted codes split: where their highest differing bit flips (they must differ).
+int curveSplit(const std::uint32_t* codes, int count) {
+    const int bit = 31 - std::countl_zero(codes[0] ^ codes[count - 1]);
+    const std::uint32_t mask = 1u << bit;
+    const std::uint32_t* cut = std::partition_point(
+        codes, codes + count, [&](std::uint32_t c) { return (c & mask) == 0; });
+    return static_cast<int>(cut - codes);
+}
+
 Aabb boundsOf(const StaticBvh::Item* items, int count) {
     Aabb b = kEmpty;
     for (int i = 0; i < count; ++i)
@@ -127,23 +136,81 @@ void StaticBvh::clear() {
     leafOrder_ = false;
 }
 
-void StaticBvh::build(std::vector<Item> items) {
+void StaticBvh::build(std::vector<Item> items, const Runner& run) {
     clear();
     if (items.empty()) return;
-    users_.reserve(items.size());
-    binary_.reserve(2 * items.size());
     rootBox_ = boundsOf(items.data(), static_cast<int>(items.size()));
     std::vector<std::uint32_t> codes = sortAlongCurve(items, rootBox_);
-    std::int32_t top = buildBinary(items.data(), codes.data(), static_cast<int>(items.size()), 0);
-    rootClasses_ = binary_[top].classes;
-    if (binary_[top].left < 0) {
-        root_ = ~binary_[top].item;
+    // The top splits go along the curve whatever the size below: planned first, then the
+    // spans below them built apart, then stitched together in the order one build would
+    // have placed them.
+    std::vector<Span> spans;
+    int partCount = 0;
+    const std::int32_t top =
+        planSpans(spans, partCount, codes.data(), 0, static_cast<int>(items.size()), 0);
+    // A binary tree over n items has 2n - 1 nodes: each part writes its own stretch of the
+    // node and user arrays, parts in curve order, the joins above them after all parts.
+    binary_.resize(2 * items.size() - 1);
+    users_.resize(items.size());
+    std::vector<Part> parts(static_cast<std::size_t>(partCount));
+    std::vector<std::int32_t> partRoot(parts.size());
+    std::vector<const Span*> bySpan(parts.size());
+    for (const Span& sp : spans)
+        if (sp.part >= 0) bySpan[static_cast<std::size_t>(sp.part)] = &sp;
+    std::int32_t nextNode = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i] = {binary_.data(), nextNode, users_.data(), bySpan[i]->begin};
+        nextNode += 2 * bySpan[i]->count - 1;
+    }
+    auto buildPart = [&](int i) {
+        const Span& sp = *bySpan[static_cast<std::size_t>(i)];
+        partRoot[static_cast<std::size_t>(i)] =
+            buildBinary(parts[static_cast<std::size_t>(i)], items.data() + sp.begin,
+                        codes.data() + sp.begin, sp.count, sp.depth);
+    };
+    if (run)
+        run(partCount, buildPart);
+    else
+        for (int i = 0; i < partCount; ++i)
+            buildPart(i);
+    // Spans are planned parents first, so children are joined before their parents here.
+    Part joins{binary_.data(), nextNode, users_.data(), 0};
+    std::vector<std::int32_t> spanNode(spans.size(), -1);
+    for (std::size_t i = spans.size(); i-- > 0;) {
+        const Span& sp = spans[i];
+        spanNode[i] = sp.part >= 0 ? partRoot[static_cast<std::size_t>(sp.part)]
+                                   : join(joins, spanNode[static_cast<std::size_t>(sp.left)],
+                                          spanNode[static_cast<std::size_t>(sp.right)]);
+    }
+    const std::int32_t root = spanNode[static_cast<std::size_t>(top)];
+    rootClasses_ = binary_[root].classes;
+    if (binary_[root].left < 0) {
+        root_ = ~binary_[root].item;
     } else {
         nodes_.reserve(items.size() / 2 + 1);
-        root_ = collapse(top);
+        root_ = collapse(root);
     }
     binary_.clear();
     binary_.shrink_to_fit();
+}
+
+// Splits along the curve, as buildBinary does, down to spans small enough for one part.
+std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const std::uint32_t* codes,
+                                  int begin, int count, int depth) {
+    constexpr int kPartBelow = 1024;
+    const auto at = static_cast<std::int32_t>(spans.size());
+    spans.push_back({begin, count, depth});
+    const std::uint32_t* c = codes + begin;
+    if (count <= kPartBelow || c[0] == c[count - 1]) {
+        spans[static_cast<std::size_t>(at)].part = parts++;
+        return at;
+    }
+    const int mid = curveSplit(c, count);
+    const std::int32_t left = planSpans(spans, parts, codes, begin, mid, depth + 1);
+    const std::int32_t right = planSpans(spans, parts, codes, begin + mid, count - mid, depth + 1);
+    spans[static_cast<std::size_t>(at)].left = left;
+    spans[static_cast<std::size_t>(at)].right = right;
+    return at;
 }
 
 // Copies the children's boxes into the node's side-by-side slots; unused slots stay empty.
@@ -196,26 +263,22 @@ std::int32_t StaticBvh::collapse(std::int32_t binary) {
 // Smaller ones split where the summed areas of the halves, weighted by their counts, are
 // least (binned by centre along the axis where the centres spread widest); the median along
 // that axis for a handful of items, when all centres share a bin, or deep in the tree.
-std::int32_t StaticBvh::buildBinary(Item* items, const std::uint32_t* codes, int count, int depth) {
+std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
+                                    int depth) {
     if (count == 1) {
         // Items are numbered in the order the build places them.
         BinaryNode leaf;
         leaf.box = items[0].box;
-        leaf.item = static_cast<std::int32_t>(users_.size());
+        leaf.item = part.nextItem;
         leaf.classes = items[0].classes;
-        users_.push_back(items[0].user);
-        binary_.push_back(leaf);
-        return static_cast<std::int32_t>(binary_.size() - 1);
+        part.users[part.nextItem++] = items[0].user;
+        part.nodes[part.nextNode] = leaf;
+        return part.nextNode++;
     }
     if (count > kHeuristicBelow && codes[0] != codes[count - 1]) {
-        // The sorted codes split where their highest differing bit flips.
-        const int bit = 31 - std::countl_zero(codes[0] ^ codes[count - 1]);
-        const std::uint32_t mask = 1u << bit;
-        const std::uint32_t* cut = std::partition_point(
-            codes, codes + count, [&](std::uint32_t c) { return (c & mask) == 0; });
-        const int mid = static_cast<int>(cut - codes);
-        return join(buildBinary(items, codes, mid, depth + 1),
-                    buildBinary(items + mid, codes + mid, count - mid, depth + 1));
+        const int mid = curveSplit(codes, count);
+        return join(part, buildBinary(part, items, codes, mid, depth + 1),
+                    buildBinary(part, items + mid, codes + mid, count - mid, depth + 1));
     }
     Aabb centres = kEmpty;
     for (int i = 0; i < count; ++i) {
@@ -233,19 +296,19 @@ std::int32_t StaticBvh::buildBinary(Item* items, const std::uint32_t* codes, int
     else
         mid = splitSmall<2>(items, count, centres.min.z, extent.z, byArea);
     // Below the curve's splits the items are reordered, so their codes no longer apply.
-    std::int32_t left = buildBinary(items, codes, mid, depth + 1);
-    std::int32_t right = buildBinary(items + mid, codes, count - mid, depth + 1);
-    return join(left, right);
+    std::int32_t left = buildBinary(part, items, codes, mid, depth + 1);
+    std::int32_t right = buildBinary(part, items + mid, codes, count - mid, depth + 1);
+    return join(part, left, right);
 }
 
-std::int32_t StaticBvh::join(std::int32_t left, std::int32_t right) {
+std::int32_t StaticBvh::join(Part& part, std::int32_t left, std::int32_t right) {
     BinaryNode n;
-    n.box = Aabb::merged(binary_[left].box, binary_[right].box);
-    n.classes = binary_[left].classes | binary_[right].classes;
+    n.box = Aabb::merged(part.nodes[left].box, part.nodes[right].box);
+    n.classes = part.nodes[left].classes | part.nodes[right].classes;
     n.left = left;
     n.right = right;
-    binary_.push_back(n);
-    return static_cast<std::int32_t>(binary_.size() - 1);
+    part.nodes[part.nextNode] = n;
+    return part.nextNode++;
 }
 
 } // namespace bf::phys

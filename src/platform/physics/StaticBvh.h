@@ -4,15 +4,18 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A bounding-volume hierarchy built once over boxes that do not move, laid out for walking
-// speed. A binary tree is built top-down by the surface-area heuristic, then collapsed so
-// each node holds up to four children's boxes side by side (half the levels to walk, all
-// four tested in one pass over two cache lines), with nodes in depth-first order. A walk
-// is bound by memory latency and branch misses, so it pushes children without branches or
-// sorting and prefetches the nodes it will visit. It cannot change after build(); the
-// collision world rebuilds it when enough of its entries have gone stale.
+// speed. A binary tree is built top-down (large sets split along a space-filling curve, the
+// surface-area heuristic near the leaves), then collapsed so each node holds up to four
+// children's boxes side by side (half the levels to walk, all four tested in one pass over
+// two cache lines), with nodes in depth-first order. Below its top splits a large set is
+// built in parts, which may be built at once on several threads. A walk is bound by memory
+// latency and branch misses, so it pushes children without branches or sorting and
+// prefetches the nodes it will visit. It cannot change after build(); the collision world
+// rebuilds it when enough of its entries have gone stale.
 
 namespace bf::phys {
 
@@ -24,8 +27,11 @@ class StaticBvh {
         std::uint8_t classes = 1; // bits the walks can filter on (solid, trigger...)
     };
 
-    /// Replaces the contents by these items.
-    void build(std::vector<Item> items);
+    /// Runs job(0..count-1), in any order or at once.
+    using Runner = std::function<void(int count, const std::function<void(int)>& job)>;
+    /// Replaces the contents by these items. Large sets are built in parts, through `run`
+    /// when given (on threads, say); the result is the same.
+    void build(std::vector<Item> items, const Runner& run = {});
     /// Empties the hierarchy.
     void clear();
     /// Number of items.
@@ -63,8 +69,25 @@ class StaticBvh {
         std::uint8_t classes = 0;
     };
 
-    std::int32_t buildBinary(Item* items, const std::uint32_t* codes, int count, int depth);
-    std::int32_t join(std::int32_t left, std::int32_t right);
+    // Part of the binary tree, built on its own into its stretch of the shared arrays: nodes
+    // from nextNode on, items (numbered in the order the build places them) from nextItem.
+    struct Part {
+        BinaryNode* nodes;
+        std::int32_t nextNode;
+        std::uint32_t* users;
+        std::int32_t nextItem;
+    };
+    // A span of the curve-sorted items that one part builds, or a node joining two spans.
+    struct Span {
+        int begin = 0, count = 0, depth = 0;
+        std::int32_t left = -1, right = -1; // spans; -1 for one that a part builds
+        std::int32_t part = -1;
+    };
+    std::int32_t planSpans(std::vector<Span>& spans, int& parts, const std::uint32_t* codes,
+                           int begin, int count, int depth);
+    static std::int32_t buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
+                                    int depth);
+    static std::int32_t join(Part& part, std::int32_t left, std::int32_t right);
     std::int32_t collapse(std::int32_t binary);
     void fill(Node& n, const std::int32_t* kids, int count);
 

@@ -215,3 +215,68 @@ TEST(CollisionWorld, AJumpDoesNotStretchTheBoxAcrossTheScene) {
     EXPECT_TRUE(enters.empty());
     EXPECT_LT(world.pairCount(), 10u);
 }
+
+// A yard large enough that searches, pair tests and rebuilds go to the worker threads: every
+// step reports the same contacts in the same order as the calling thread alone, and the
+// hierarchy built in parts answers rays as before.
+TEST(CollisionWorld, WorkerThreadsChangeNoReportNorItsOrder) {
+    Workers four(4, false);
+    struct Run {
+        CollisionWorld world;
+        std::vector<ProxyId> ids;
+    } serial, threaded;
+    serial.world.workers = nullptr;
+    threaded.world.workers = &four;
+    std::mt19937 rng(5);
+    std::vector<ProxyDesc> descs;
+    std::vector<glm::vec3> velocity;
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        ProxyDesc d;
+        d.shape = randomShape(rng, 16.0f);
+        d.key = d.owner = i + 1;
+        d.reports = i >= 2400;
+        d.trigger = u(rng) < (d.reports ? 0.2f : 0.5f);
+        descs.push_back(d);
+        velocity.push_back(d.reports ? glm::vec3(u(rng) - 0.5f, 0.0f, u(rng) - 0.5f)
+                                     : glm::vec3(0.0f));
+    }
+    for (Run* r : {&serial, &threaded})
+        for (const ProxyDesc& d : descs)
+            r->ids.push_back(r->world.add(d));
+    auto keysOf = [](const std::vector<ContactEvent>& events) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+        for (const ContactEvent& e : events)
+            keys.emplace_back(e.keyA, e.keyB);
+        return keys;
+    };
+    std::size_t reports = 0;
+    for (int step = 0; step < 60; ++step) {
+        for (std::size_t i = 2400; i < descs.size(); ++i) {
+            // Half the movers jump a long way now and then, so many search at once.
+            float stride = step % 20 == 10 && i % 2 == 0 ? 12.0f : 0.4f;
+            descs[i].shape = descs[i].shape.translated(velocity[i] * stride);
+            for (Run* r : {&serial, &threaded})
+                r->world.setShape(r->ids[i], descs[i].shape);
+        }
+        std::vector<ContactEvent> leavesA, entersA, leavesB, entersB;
+        serial.world.updateContacts(leavesA, entersA);
+        threaded.world.updateContacts(leavesB, entersB);
+        ASSERT_EQ(keysOf(leavesA), keysOf(leavesB)) << "step " << step;
+        ASSERT_EQ(keysOf(entersA), keysOf(entersB)) << "step " << step;
+        ASSERT_EQ(serial.world.pairCount(), threaded.world.pairCount()) << "step " << step;
+        reports += entersA.size() + leavesA.size();
+    }
+    EXPECT_GT(reports, 1000u);
+    EXPECT_GT(serial.world.pairCount(), 4096u); // the pair tests went to the threads too
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    for (int r = 0; r < 200; ++r) {
+        glm::vec3 from(n(rng) * 10.0f, 0.0f, n(rng) * 10.0f);
+        glm::vec3 dir = glm::normalize(glm::vec3(n(rng), 0.2f * n(rng), n(rng)));
+        RayHit a, b;
+        ASSERT_EQ(serial.world.raycast(from, dir, 30.0f, ~0u, true, a),
+                  threaded.world.raycast(from, dir, 30.0f, ~0u, true, b));
+        EXPECT_EQ(a.proxy, b.proxy);
+        EXPECT_EQ(a.distance, b.distance);
+    }
+}

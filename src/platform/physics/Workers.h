@@ -1,0 +1,55 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A few threads that share out numbered jobs with the calling thread. Callers keep results
+// deterministic by writing each job's output to its own place and merging in job order.
+// Where threads are unavailable (a browser build without them) every job runs on the caller,
+// and so it does for a while after a batch waited long on a worker (a busy machine).
+
+namespace bf::phys {
+
+class Workers {
+  public:
+    /// The process's workers: one thread fewer than the machine has cores, at most 7.
+    static Workers& shared();
+
+    /// `threads` counts the caller. With backOff, a batch that waited long on a worker
+    /// sends the next batches to the caller alone.
+    explicit Workers(int threads, bool backOff = true);
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    /// Threads that take jobs, the caller included.
+    int threads() const { return static_cast<int>(threads_.size()) + 1; }
+
+    /// Calls job(i) for every i in [0, count), spread over the workers and the calling thread,
+    /// and returns when every call has returned. Jobs must not call run().
+    void run(int count, const std::function<void(int)>& job);
+
+  private:
+    void serve();
+    void work(const std::function<void(int)>& job, int count);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    int unfinished_ = 0; // jobs not yet returned
+    int inside_ = 0;     // workers between taking a batch and leaving it
+    std::uint64_t batch_ = 0;
+    bool stop_ = false;
+    bool backOff_ = true;
+    int serialBatches_ = 0; // batches still to run on the caller alone, after a stall
+    static constexpr int kSerialAfterStall = 256;
+};
+
+} // namespace bf::phys
