@@ -226,15 +226,22 @@ void CollisionWorld::optimize() {
         for (Kind& k : kinds_)
             k.tree.rebuild();
     // Entries in the hierarchy's leaf order, so a walk reads them front to back.
+    // The proxies lie in no order of memory along it: fetched a few ahead, in runs at once.
     std::vector<std::uint32_t> order = statics_.renumberInLeafOrder();
-    entries_.clear();
-    entries_.reserve(order.size());
-    for (ProxyId id : order) {
-        Proxy& p = proxies_[id];
-        const ProxyDesc& d = p.desc;
-        p.staticEntry = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({d.shape, d.user, id, d.key, d.layer, true});
-    }
+    entries_.resize(order.size());
+    constexpr std::size_t kEntryRun = 2048;
+    const int runs = static_cast<int>((order.size() + kEntryRun - 1) / kEntryRun);
+    spread(runs, true, [&](int run) {
+        const std::size_t begin = static_cast<std::size_t>(run) * kEntryRun;
+        const std::size_t end = std::min(order.size(), begin + kEntryRun);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 8 < end) __builtin_prefetch(&proxies_[order[i + 8]]);
+            Proxy& p = proxies_[order[i]];
+            const ProxyDesc& d = p.desc;
+            p.staticEntry = static_cast<std::uint32_t>(i);
+            entries_[i] = {d.shape, d.user, order[i], d.key, d.layer, true};
+        }
+    });
     staticIds_ = std::move(order);
     stale_ = 0;
     unplaced_.clear();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 namespace bf::phys {
 
@@ -29,8 +31,20 @@ Workers::~Workers() {
         t.join();
 }
 
+// The load average counts the threads that wanted a core, over the last minute.
+bool Workers::machineBusy() {
+    if (!backOff_) return false;
+    if (lookIn_-- > 0) return busy_;
+    lookIn_ = kLookEvery;
+#if !defined(__EMSCRIPTEN__)
+    double load = 0.0;
+    busy_ = getloadavg(&load, 1) == 1 && load > static_cast<double>(threads_.size());
+#endif
+    return busy_;
+}
+
 void Workers::run(int count, const std::function<void(int)>& job) {
-    if (threads_.empty() || count <= 1 || serialBatches_ > 0) {
+    if (threads_.empty() || count <= 1 || serialBatches_ > 0 || machineBusy()) {
         if (serialBatches_ > 0 && count > 1) --serialBatches_;
         for (int i = 0; i < count; ++i)
             job(i);
@@ -41,6 +55,7 @@ void Workers::run(int count, const std::function<void(int)>& job) {
         job_ = &job;
         count_ = count;
         next_.store(0, std::memory_order_relaxed);
+        longestJob_.store(0, std::memory_order_relaxed);
         unfinished_ = count;
         ++batch_;
     }
@@ -52,16 +67,36 @@ void Workers::run(int count, const std::function<void(int)>& job) {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return unfinished_ == 0 && inside_ == 0; });
     job_ = nullptr;
-    // A long wait for a worker means the machine has more to run than cores: a worker
-    // taken off its core mid-job holds everyone up. Then run alone for a while.
-    if (backOff_ && std::chrono::steady_clock::now() - waitFrom > std::chrono::microseconds(500))
+    // Waiting longer than the longest job ran means a worker was off its core mid-job: the
+    // machine has more to run than cores. Then run alone for a while.
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - waitFrom)
+                            .count();
+    if (backOff_ && waited > longestJob_.load(std::memory_order_relaxed) + 500000)
         serialBatches_ = kSerialAfterStall;
 }
 
+namespace {
+
+// Time this thread has run, in nanoseconds: it does not count time spent off the core.
+std::int64_t threadNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
 void Workers::work(const std::function<void(int)>& job, int count) {
     int finished = 0;
-    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count; ++finished)
+    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count; ++finished) {
+        const std::int64_t start = threadNanos();
         job(i);
+        const std::int64_t took = threadNanos() - start;
+        std::int64_t longest = longestJob_.load(std::memory_order_relaxed);
+        while (took > longest && !longestJob_.compare_exchange_weak(longest, took)) {
+        }
+    }
     if (finished == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     unfinished_ -= finished;

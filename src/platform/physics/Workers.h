@@ -10,7 +10,8 @@
 // A few threads that share out numbered jobs with the calling thread. Callers keep results
 // deterministic by writing each job's output to its own place and merging in job order.
 // Where threads are unavailable (a browser build without them) every job runs on the caller,
-// and so it does for a while after a batch waited long on a worker (a busy machine).
+// and so it does while the machine has no core to spare (its load average counts more
+// threads than ours) or for a while after a batch waited long on a worker taken off its core.
 
 namespace bf::phys {
 
@@ -19,8 +20,8 @@ class Workers {
     /// The process's workers: one thread fewer than the machine has cores, at most 7.
     static Workers& shared();
 
-    /// `threads` counts the caller. With backOff, a batch that waited long on a worker
-    /// sends the next batches to the caller alone.
+    /// `threads` counts the caller. With backOff, batches run on the caller alone while the
+    /// machine is busy, and for a while after a batch waited long on a worker.
     explicit Workers(int threads, bool backOff = true);
     ~Workers();
     Workers(const Workers&) = delete;
@@ -43,11 +44,17 @@ class Workers {
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};
-    int unfinished_ = 0; // jobs not yet returned
-    int inside_ = 0;     // workers between taking a batch and leaving it
+    std::atomic<std::int64_t> longestJob_{0}; // of this batch, in thread time (ns)
+    int unfinished_ = 0;                      // jobs not yet returned
+    int inside_ = 0;                          // workers between taking a batch and leaving it
     std::uint64_t batch_ = 0;
     bool stop_ = false;
+    bool machineBusy();
+
     bool backOff_ = true;
+    bool busy_ = false;
+    int lookIn_ = 0; // batches until the load is looked at again
+    static constexpr int kLookEvery = 64;
     int serialBatches_ = 0; // batches still to run on the caller alone, after a stall
     static constexpr int kSerialAfterStall = 256;
 };
