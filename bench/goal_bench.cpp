@@ -427,10 +427,16 @@ void Goal_SceneLoadCold(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
+    // The baseline is the loader's own reader over the same text: the in-place parse with
+    // its depth limit and checks, as json::parseInPlace does it for every scene file.
     auto start = Clock::now();
     for (std::int64_t i = 0; i < loads; ++i) {
-        auto doc = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(doc);
+        json::Document doc;
+        if (!json::parseInPlace(text, doc, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(doc.root);
     }
     const double parse = msSince(start) / static_cast<double>(loads);
     const double ms = total / static_cast<double>(loads);

@@ -6,7 +6,7 @@
 # reached through a folder of links to them rather than through /usr/include.
 set(BF_WEB_INCLUDE ${CMAKE_BINARY_DIR}/hostinclude)
 file(MAKE_DIRECTORY ${BF_WEB_INCLUDE})
-foreach(lib nlohmann glm stb tiny_gltf.h)
+foreach(lib nlohmann rapidjson glm stb tiny_gltf.h)
   file(CREATE_LINK /usr/include/${lib} ${BF_WEB_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev
+  nlohmann-json3-dev rapidjson-dev libglm-dev libstb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libepoxy-dev libglfw3-dev libx11-dev libtinygltf-dev fonts-dejavu-core

@@ -33,10 +33,16 @@ bool steeperThan(const Vec3& normal, float slopeLimit) {
     return glm::degrees(std::acos(cosine)) > slopeLimit;
 }
 
-Vec3 jsonVec3(const Json& o, const char* key) {
-    if (!o.contains(key) || !o[key].is_array() || o[key].size() != 3) return Vec3(0, 0, 0);
-    const Json& a = o[key];
-    return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+Vec3 jsonVec3(const SceneJson& o, const char* key) {
+    if (!o.IsObject()) return Vec3(0, 0, 0);
+    auto it = o.FindMember(key);
+    if (it == o.MemberEnd() || !it->value.IsArray() || it->value.Size() != 3) return Vec3(0, 0, 0);
+    const SceneJson& a = it->value;
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        if (!a[i].IsNumber()) return Vec3(0, 0, 0);
+    }
+    return Vec3(static_cast<float>(a[0].GetDouble()), static_cast<float>(a[1].GetDouble()),
+                static_cast<float>(a[2].GetDouble()));
 }
 } // namespace
 
@@ -96,7 +102,7 @@ void Controller::spawnHealFX() {
     if (!healFX.def) return;
     SceneObject* parent = object().findChild("FXPos");
     // The effect sits under FXPos by the template's own local pose.
-    const Json& t = healFX.def->object;
+    const SceneJson& t = healFX.def->object();
     Vec3 localPos = jsonVec3(t, "position");
     Quat localRot = eulerToQuat(jsonVec3(t, "rotation"));
     Vec3 pos = parent ? parent->transform().transformPoint(localPos) : localPos;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
@@ -40,11 +42,39 @@ bool fileExists(const std::string& path) {
     return static_cast<bool>(std::ifstream(path));
 }
 
-/// Reads and decodes one clip file; false with the reason in `error`.
+// Synthesised clips made in this process, by name and description: a clip's samples follow
+// from its description alone, and making them is most of what loading a scene with a
+// playing clip costs. Bounded, so that a stream of distinct descriptions cannot grow it.
+class RenderedClips {
+  public:
+    std::shared_ptr<const ClipData> find(const std::string& key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = clips_.find(key);
+        return it == clips_.end() ? nullptr : it->second;
+    }
+    void keep(std::string key, std::shared_ptr<const ClipData> clip) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (samples_ + clip->samples.size() > kMaxSamples) return;
+        samples_ += clip->samples.size();
+        clips_.emplace(std::move(key), std::move(clip));
+    }
+
+  private:
+    static constexpr std::size_t kMaxSamples = std::size_t{8} * 1024 * 1024; // 32 MB
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const ClipData>> clips_;
+    std::size_t samples_ = 0;
+};
+
+RenderedClips& renderedClips() {
+    static RenderedClips clips;
+    return clips;
+}
+
 // Reads a clip; a synthesised one is only checked unless `render`, since making its samples
-// is most of a scene load's cost and many clips are never played.
-bool loadClipFile(const std::string& dir, const std::string& name, ClipData& clip,
-                  std::string& error, bool render, bool& rendered) {
+// is most of a scene load's cost and many clips are never played. `out` stays null then.
+bool loadClipFile(const std::string& dir, const std::string& name,
+                  std::shared_ptr<const ClipData>& out, std::string& error, bool render) {
     const std::string wav = dir + "/" + name + ".wav";
     const std::string desc = dir + "/" + name + ".clip.json";
     const bool haveWav = fileExists(wav);
@@ -69,16 +99,23 @@ bool loadClipFile(const std::string& dir, const std::string& name, ClipData& cli
         error = path + ": cannot be read";
         return false;
     }
-    clip.name = name;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string key;
+    if (!haveWav && render) {
+        key.append(name).append(1, '\0').append(text);
+        if ((out = renderedClips().find(key))) return true;
+    }
+    auto clip = std::make_shared<ClipData>();
+    clip->name = name;
     std::string why;
-    const bool ok =
-        haveWav ? readWav(bytes, clip, why)
-                : synthesizeClip(
-                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                      clip, why, render);
-    rendered = haveWav || render;
-    if (!ok) error = path + ": " + why;
-    return ok;
+    const bool ok = haveWav ? readWav(bytes, *clip, why) : synthesizeClip(text, *clip, why, render);
+    if (!ok) {
+        error = path + ": " + why;
+        return false;
+    }
+    if (haveWav || render) out = clip;
+    if (!key.empty()) renderedClips().keep(std::move(key), std::move(clip));
+    return true;
 }
 
 } // namespace
@@ -169,13 +206,9 @@ AudioSystem::ClipEntry& AudioSystem::clipEntry(const std::string& name, bool ren
     if (!isPlainAssetName(name)) {
         e.error = "sound clip \"" + name + "\": not a plain asset name";
     } else {
-        auto data = std::make_shared<ClipData>();
         std::string why;
-        bool rendered = false;
-        if (loadClipFile(world().scenes().contentDir() + "/sounds", name, *data, why, render,
-                         rendered)) {
-            e.unrendered = !rendered;
-            if (rendered) e.value = std::move(data);
+        if (loadClipFile(world().scenes().contentDir() + "/sounds", name, e.value, why, render)) {
+            e.unrendered = !e.value;
         } else {
             e.error = "sound clip \"" + name + "\": " + why;
         }

@@ -1,6 +1,6 @@
 #include "platform/core/FieldJson.h"
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "platform/core/SceneObject.h"
 
@@ -13,54 +13,74 @@ Component* findComponentWhere(SceneObject& obj, bool (*isA)(Component*)) {
     return nullptr;
 }
 
+std::string JsonPath::str() const {
+    std::string s;
+    if (parent_) s = parent_->str();
+    switch (kind_) {
+    case Kind::Spelled:
+        s += spell_(context_);
+        break;
+    case Kind::Index:
+        s.append("[").append(std::to_string(index_)).append("]");
+        break;
+    case Kind::Key:
+        if (parent_) s += '.';
+        s += key_;
+        break;
+    }
+    return s;
+}
+
 // ---- JSON helpers ----
 
 namespace json {
-bool isNull(const Json& j) {
-    return j.is_null();
+bool isNull(const SceneJson& j) {
+    return j.IsNull();
 }
-bool isArray(const Json& j) {
-    return j.is_array();
+bool isArray(const SceneJson& j) {
+    return j.IsArray();
 }
-bool isObject(const Json& j) {
-    return j.is_object();
+bool isObject(const SceneJson& j) {
+    return j.IsObject();
 }
-bool isString(const Json& j) {
-    return j.is_string();
+bool isString(const SceneJson& j) {
+    return j.IsString();
 }
-std::size_t size(const Json& j) {
-    return j.size();
+std::size_t size(const SceneJson& j) {
+    if (j.IsArray()) return j.Size();
+    return j.IsObject() ? j.MemberCount() : 0;
 }
-const Json& at(const Json& j, std::size_t i) {
-    return j[i];
+const SceneJson& at(const SceneJson& j, std::size_t i) {
+    return j[static_cast<rapidjson::SizeType>(i)];
 }
-const std::string& text(const Json& j) {
-    static const std::string empty;
-    return j.is_string() ? j.get_ref<const std::string&>() : empty;
+std::string_view text(const SceneJson& j) {
+    return j.IsString() ? std::string_view(j.GetString(), j.GetStringLength()) : std::string_view();
 }
 
-bool objectRef(const Json& j, LoadContext& ctx, const std::string& path, SceneObject** out) {
+bool objectRef(const SceneJson& j, LoadContext& ctx, const JsonPath& path, SceneObject** out) {
     *out = nullptr;
-    if (j.is_null()) return true;
-    if (!j.is_string()) return ctx.fail(path, "expected \"#id\" or null");
-    const std::string& s = j.get_ref<const std::string&>();
+    if (j.IsNull()) return true;
+    if (!j.IsString()) return ctx.fail(path, "expected \"#id\" or null");
+    const std::string_view s = text(j);
     if (s.size() < 2 || s[0] != '#')
-        return ctx.fail(path, "expected \"#id\" or null, got \"" + s + "\"");
+        return ctx.fail(path, "expected \"#id\" or null, got \"" + std::string(s) + "\"");
     SceneObject* obj = ctx.objectById(s.substr(1));
-    if (!obj) return ctx.fail(path, "no object with id \"" + s.substr(1) + "\"");
+    if (!obj) return ctx.fail(path, "no object with id \"" + std::string(s.substr(1)) + "\"");
     *out = obj;
     return true;
 }
 
-bool record(void* self, const RecordInfo& info, const Json& j, LoadContext& ctx,
-            const std::string& path) {
-    if (!j.is_object()) return ctx.fail(path, "expected an object of fields");
-    std::string fieldPath; // one buffer for every field's path
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const FieldInfo* f = info.findField(it.key());
-        fieldPath.assign(path).append(".").append(it.key());
-        if (!f) return ctx.fail(fieldPath, "unknown field \"" + it.key() + "\" of " + info.name);
-        if (!f->type->load(f->address(self), it.value(), ctx, fieldPath)) return false;
+bool record(void* self, const RecordInfo& info, const SceneJson& j, LoadContext& ctx,
+            const JsonPath& path) {
+    if (!j.IsObject()) return ctx.fail(path, "expected an object of fields");
+    for (auto it = j.MemberBegin(); it != j.MemberEnd(); ++it) {
+        const std::string_view key = text(it->name);
+        const FieldInfo* f = info.findField(key);
+        const JsonPath fieldPath(path, key);
+        if (!f)
+            return ctx.fail(fieldPath,
+                            "unknown field \"" + std::string(key) + "\" of " + info.name);
+        if (!f->type->load(f->address(self), it->value, ctx, fieldPath)) return false;
     }
     return true;
 }

@@ -36,7 +36,7 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldType t = FieldTraits<int>::make();
         t.name = "enum";
         const FieldType& base = fieldTypeOf<int>();
-        t.load = [&base](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+        t.load = [&base](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
             int v = 0;
             if (!base.load(&v, j, ctx, path)) return false;
             *static_cast<E*>(addr) = static_cast<E>(v);
@@ -66,7 +66,7 @@ template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v
         FieldType t;
         t.kind = FieldKind::ComponentRef;
         t.isA = &isA;
-        t.load = [](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+        t.load = [](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
             SceneObject* obj = nullptr;
             if (!json::objectRef(j, ctx, path, &obj)) return false;
             auto& ref = *static_cast<Ref<C>*>(addr);
@@ -76,8 +76,8 @@ template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v
             }
             Component* c = findComponentWhere(*obj, &isA);
             if (!c) {
-                return ctx.fail(path, "object \"" + json::text(j).substr(1) + "\" has no " +
-                                          typeNameOf<C>());
+                return ctx.fail(path, "object \"" + std::string(json::text(j).substr(1)) +
+                                          "\" has no " + typeNameOf<C>());
             }
             ref = static_cast<C*>(c);
             return true;
@@ -105,7 +105,7 @@ template <class A> struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<Asse
     static FieldType make() {
         FieldType t;
         t.kind = FieldKind::Asset;
-        t.load = [](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+        t.load = [](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
             auto& a = *static_cast<A*>(addr);
             if (json::isNull(j)) {
                 a = A{};
@@ -113,7 +113,7 @@ template <class A> struct FieldTraits<A, std::enable_if_t<std::is_base_of_v<Asse
             }
             if (!json::isString(j)) return ctx.fail(path, "expected an asset name");
             a = A{};
-            a.name = json::text(j);
+            a.name.assign(json::text(j));
             if constexpr (requires(std::string & e) { A::check(a.name, e); }) {
                 std::string err;
                 if (!A::check(a.name, err)) return ctx.fail(path, err);
@@ -143,7 +143,7 @@ template <class E> struct FieldTraits<std::vector<E>> {
         t.kind = FieldKind::List;
         t.element = &fieldTypeOf<E>();
         const FieldType* el = t.element;
-        t.load = [el](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+        t.load = [el](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
             auto& v = *static_cast<std::vector<E>*>(addr);
             if (json::isNull(j)) {
                 v.clear();
@@ -152,8 +152,7 @@ template <class E> struct FieldTraits<std::vector<E>> {
             if (!json::isArray(j)) return ctx.fail(path, "expected a list");
             std::vector<E> out(json::size(j));
             for (std::size_t i = 0; i < out.size(); ++i) {
-                if (!el->load(&out[i], json::at(j, i), ctx, path + "[" + std::to_string(i) + "]"))
-                    return false;
+                if (!el->load(&out[i], json::at(j, i), ctx, JsonPath(path, i))) return false;
             }
             v = std::move(out);
             return true;
@@ -201,7 +200,7 @@ template <DescribedRecord R> struct FieldTraits<R> {
         t.kind = FieldKind::Record;
         t.record = &recordInfoOf<R>();
         const RecordInfo* info = t.record;
-        t.load = [info](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+        t.load = [info](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
             if (json::isNull(j)) {
                 *static_cast<R*>(addr) = R{};
                 return true;

@@ -6,14 +6,18 @@
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+#include <rapidjson/fwd.h>
 
 #include "platform/core/MathTypes.h"
 
 namespace bf {
 
 using Json = nlohmann::json;
+// A value of a parsed scene file (JsonText.h parses them).
+using SceneJson = rapidjson::Value;
 class Component;
 class Live;
+class JsonPath;
 class LoadContext;
 class RecordInfo;
 
@@ -53,7 +57,8 @@ struct FieldType {
     const FieldType* element = nullptr; // lists
     const RecordInfo* record = nullptr; // nested records
     bool (*isA)(Component*) = nullptr;  // component references
-    std::function<bool(void* addr, const Json& j, LoadContext& ctx, const std::string& path)> load;
+    std::function<bool(void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path)>
+        load;
     std::function<FieldValue(const void* addr)> read;
     std::function<bool(void* addr, const FieldValue& v)> write; // null when not writable
     std::function<std::size_t(const void* addr)> size;          // lists

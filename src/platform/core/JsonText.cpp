@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 namespace bf::json {
 
@@ -35,6 +40,61 @@ int nestingDepth(std::string_view text) {
         }
     }
     return deepest;
+}
+
+// Passes the reader's events on to the document, and stops the reader (which recurses)
+// before it nests deeper than allowed.
+class DepthLimit {
+  public:
+    explicit DepthLimit(rapidjson::Document& doc) : doc_(doc) {}
+    bool tooDeep() const { return tooDeep_; }
+
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool Int(int i) { return doc_.Int(i); }
+    bool Uint(unsigned u) { return doc_.Uint(u); }
+    bool Int64(std::int64_t i) { return doc_.Int64(i); }
+    bool Uint64(std::uint64_t u) { return doc_.Uint64(u); }
+    bool Double(double d) { return doc_.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        return doc_.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+    bool StartObject() { return enter() && doc_.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) {
+        --depth_;
+        return doc_.EndObject(n);
+    }
+    bool StartArray() { return enter() && doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) {
+        --depth_;
+        return doc_.EndArray(n);
+    }
+
+  private:
+    bool enter() {
+        if (++depth_ <= kMaxDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
+    rapidjson::Document& doc_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+std::string lineAndColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 } // namespace
@@ -73,6 +133,65 @@ bool parseText(std::string_view text, nlohmann::json& out, std::string& error) {
     } catch (const nlohmann::json::exception& e) {
         // Numbers beyond double range arrive here too, as out_of_range.
         error = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool wholeNumber(const rapidjson::Value& j, long long lo, long long hi, long long& out) {
+    if (j.IsInt64()) {
+        const std::int64_t i = j.GetInt64();
+        if (i < lo || i > hi) return false;
+        out = i;
+        return true;
+    }
+    if (j.IsUint64()) { // beyond the signed range
+        const std::uint64_t u = j.GetUint64();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi)) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (j.IsDouble()) {
+        const double d = j.GetDouble();
+        if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi))) return false;
+        if (std::floor(d) != d) return false;
+        out = static_cast<long long>(d);
+        return true;
+    }
+    return false;
+}
+
+bool parseInPlace(std::string_view text, Document& out, std::string& error) {
+    // The reader stops at a NUL as at the end of the text; the text may hold none at all.
+    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+        error = "not valid JSON: " + lineAndColumn(text, at) + ": a NUL character";
+        return false;
+    }
+    out.text.assign(text.begin(), text.end());
+    out.text.push_back('\0');
+    // Full precision: numbers read exactly as the other reader reads them.
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag |
+                                rapidjson::kParseValidateEncodingFlag |
+                                rapidjson::kParseFullPrecisionFlag;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    auto generate = [&](rapidjson::Document& doc) {
+        DepthLimit limit(doc);
+        rapidjson::InsituStringStream in(out.text.data());
+        rapidjson::Reader reader;
+        result = reader.Parse<kFlags>(in, limit);
+        tooDeep = limit.tooDeep();
+        return !result.IsError();
+    };
+    out.root.Populate(generate);
+    if (tooDeep) {
+        error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    if (result.IsError()) {
+        error = "not valid JSON: " + lineAndColumn(text, result.Offset()) + ": " +
+                rapidjson::GetParseError_En(result.Code());
         return false;
     }
     return true;

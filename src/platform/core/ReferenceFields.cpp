@@ -1,4 +1,4 @@
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "platform/core/ScalarField.h"
 #include "platform/core/SceneObject.h"
@@ -10,7 +10,7 @@ using detail::scalar;
 FieldType FieldTraits<Ref<SceneObject>>::make() {
     return scalar<Ref<SceneObject>>(
         FieldKind::ObjectRef, "Ref<SceneObject>",
-        [](Ref<SceneObject>& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        [](Ref<SceneObject>& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
             SceneObject* obj = nullptr;
             if (!json::objectRef(j, ctx, p, &obj)) return false;
             v = obj;
@@ -38,15 +38,16 @@ FieldType FieldTraits<Ref<SceneObject>>::make() {
 FieldType FieldTraits<TemplateRef>::make() {
     return scalar<TemplateRef>(
         FieldKind::Template, "template",
-        [](TemplateRef& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (j.is_null()) {
+        [](TemplateRef& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
+            if (j.IsNull()) {
                 v = TemplateRef{};
                 return true;
             }
-            if (!j.is_string()) return ctx.fail(p, "expected a template name");
-            auto def = ctx.templateByName(j.get<std::string>());
-            if (!def) return ctx.fail(p, "no template \"" + j.get<std::string>() + "\"");
-            v = TemplateRef{j.get<std::string>(), def};
+            if (!j.IsString()) return ctx.fail(p, "expected a template name");
+            std::string name(json::text(j));
+            auto def = ctx.templateByName(name);
+            if (!def) return ctx.fail(p, "no template \"" + name + "\"");
+            v = TemplateRef{std::move(name), def};
             return true;
         },
         [](const TemplateRef& v, FieldValue& out) { out.text = v.name; }, nullptr);

@@ -9,12 +9,12 @@ namespace bf::detail {
 
 template <class V>
 FieldType scalar(FieldKind kind, const char* name,
-                 bool (*load)(V&, const Json&, LoadContext&, const std::string&),
+                 bool (*load)(V&, const SceneJson&, LoadContext&, const JsonPath&),
                  void (*read)(const V&, FieldValue&), bool (*write)(V&, const FieldValue&)) {
     FieldType t;
     t.kind = kind;
     t.name = name;
-    t.load = [load](void* addr, const Json& j, LoadContext& ctx, const std::string& path) {
+    t.load = [load](void* addr, const SceneJson& j, LoadContext& ctx, const JsonPath& path) {
         return load(*static_cast<V*>(addr), j, ctx, path);
     };
     t.read = [read, kind](const void* addr) {

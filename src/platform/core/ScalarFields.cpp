@@ -1,8 +1,6 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/JsonText.h"
 #include "platform/core/ScalarField.h"
 
@@ -18,9 +16,9 @@ constexpr long long kIntMax = std::numeric_limits<int>::max();
 FieldType FieldTraits<bool>::make() {
     return scalar<bool>(
         FieldKind::Bool, "bool",
-        [](bool& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (!j.is_boolean()) return ctx.fail(p, "expected true or false");
-            v = j.get<bool>();
+        [](bool& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
+            if (!j.IsBool()) return ctx.fail(p, "expected true or false");
+            v = j.GetBool();
             return true;
         },
         [](const bool& v, FieldValue& out) { out.b = v; },
@@ -34,14 +32,14 @@ FieldType FieldTraits<bool>::make() {
 FieldType FieldTraits<int>::make() {
     return scalar<int>(
         FieldKind::Int, "int",
-        [](int& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        [](int& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
             long long whole = 0;
             if (json::wholeNumber(j, kIntMin, kIntMax, whole)) {
                 v = static_cast<int>(whole);
                 return true;
             }
-            if (j.is_number_integer() || (j.is_number_float() && std::isfinite(j.get<double>()) &&
-                                          std::floor(j.get<double>()) == j.get<double>()))
+            if (json::isInteger(j) || (j.IsDouble() && std::isfinite(j.GetDouble()) &&
+                                       std::floor(j.GetDouble()) == j.GetDouble()))
                 return ctx.fail(p, "expected an integer from -2147483648 to 2147483647");
             return ctx.fail(p, "expected an integer");
         },
@@ -59,9 +57,9 @@ FieldType FieldTraits<int>::make() {
 FieldType FieldTraits<float>::make() {
     return scalar<float>(
         FieldKind::Float, "float",
-        [](float& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (!j.is_number()) return ctx.fail(p, "expected a number");
-            v = j.get<float>();
+        [](float& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
+            if (!j.IsNumber()) return ctx.fail(p, "expected a number");
+            v = static_cast<float>(j.GetDouble());
             return true;
         },
         [](const float& v, FieldValue& out) { out.number = v; },
@@ -75,9 +73,9 @@ FieldType FieldTraits<float>::make() {
 FieldType FieldTraits<double>::make() {
     FieldType t = scalar<double>(
         FieldKind::Float, "float",
-        [](double& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (!j.is_number()) return ctx.fail(p, "expected a number");
-            v = j.get<double>();
+        [](double& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
+            if (!j.IsNumber()) return ctx.fail(p, "expected a number");
+            v = j.GetDouble();
             return true;
         },
         [](const double& v, FieldValue& out) { out.number = v; },
@@ -92,9 +90,9 @@ FieldType FieldTraits<double>::make() {
 FieldType FieldTraits<std::string>::make() {
     return scalar<std::string>(
         FieldKind::Text, "text",
-        [](std::string& v, const Json& j, LoadContext& ctx, const std::string& p) {
-            if (!j.is_string()) return ctx.fail(p, "expected a text");
-            v = j.get<std::string>();
+        [](std::string& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
+            if (!j.IsString()) return ctx.fail(p, "expected a text");
+            v.assign(j.GetString(), j.GetStringLength());
             return true;
         },
         [](const std::string& v, FieldValue& out) { out.text = v; },

@@ -1,4 +1,4 @@
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "platform/core/ScalarField.h"
 
@@ -7,15 +7,14 @@ namespace bf {
 using detail::scalar;
 
 namespace {
-bool numbers(const Json& j, LoadContext& ctx, const std::string& path, std::size_t n, float* out,
+bool numbers(const SceneJson& j, LoadContext& ctx, const JsonPath& path, std::size_t n, float* out,
              std::size_t alt = 0) {
-    if (!j.is_array() || (j.size() != n && (alt == 0 || j.size() != alt))) {
+    if (!j.IsArray() || (j.Size() != n && (alt == 0 || j.Size() != alt))) {
         return ctx.fail(path, "expected a list of " + std::to_string(n) + " numbers");
     }
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
-            return ctx.fail(path + "[" + std::to_string(i) + "]", "expected a number");
-        out[i] = j[i].get<float>();
+    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) {
+        if (!j[i].IsNumber()) return ctx.fail(JsonPath(path, i), "expected a number");
+        out[i] = static_cast<float>(j[i].GetDouble());
     }
     return true;
 }
@@ -32,7 +31,7 @@ bool isVecKind(FieldKind k) {
     FieldType FieldTraits<V>::make() {                                                             \
         return scalar<V>(                                                                          \
             KIND, NAME,                                                                            \
-            [](V& v, const Json& j, LoadContext& ctx, const std::string& p) {                      \
+            [](V& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {                    \
                 float f[4] = {0, 0, 0, 0};                                                         \
                 if (!numbers(j, ctx, p, N, f)) return false;                                       \
                 for (int i = 0; i < (N); ++i)                                                      \
@@ -59,7 +58,7 @@ BF_VEC_FIELD(Vec4, FieldKind::Vec4, "vector4", 4)
 FieldType FieldTraits<Quat>::make() {
     return scalar<Quat>(
         FieldKind::Rotation, "rotation",
-        [](Quat& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        [](Quat& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
             float f[3] = {0, 0, 0};
             if (!numbers(j, ctx, p, 3, f)) return false;
             v = eulerToQuat(Vec3(f[0], f[1], f[2]));
@@ -76,7 +75,7 @@ FieldType FieldTraits<Quat>::make() {
 FieldType FieldTraits<Color>::make() {
     return scalar<Color>(
         FieldKind::Color, "colour",
-        [](Color& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        [](Color& v, const SceneJson& j, LoadContext& ctx, const JsonPath& p) {
             float f[4] = {0, 0, 0, 1};
             if (!numbers(j, ctx, p, 4, f, 3)) return false;
             v = Color{f[0], f[1], f[2], f[3]};

@@ -1,10 +1,14 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
-#include "platform/core/JsonText.h"
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
@@ -13,17 +17,29 @@ namespace bf {
 
 namespace {
 
+std::string_view textOf(const SceneJson& j) {
+    return {j.GetString(), j.GetStringLength()};
+}
+
+// Where an object sits in its file, kept for every object so that the fields, read after
+// the whole file, can name their place only when one is wrong.
+struct Spot {
+    int parent; // -1 for a root
+    std::uint32_t index;
+};
+
 struct PendingFields {
     Component* component;
-    const Json* fields;
-    std::string path;
+    const SceneJson* fields;
+    int spot;
+    std::uint32_t index; // in the object's components
 };
 
 class FileContext final : public LoadContext {
   public:
     FileContext(World& world, std::shared_ptr<TemplateSet> templates)
         : world_(world), templates_(std::move(templates)) {}
-    SceneObject* objectById(const std::string& id) override {
+    SceneObject* objectById(std::string_view id) override {
         auto it = ids.find(id);
         return it == ids.end() ? nullptr : it->second;
     }
@@ -34,7 +50,8 @@ class FileContext final : public LoadContext {
         }
         return world_.scenes().findTemplate(name);
     }
-    std::unordered_map<std::string, SceneObject*> ids;
+    // Views into the document, which outlives the load.
+    std::unordered_map<std::string_view, SceneObject*> ids;
     std::vector<PendingFields> pending;
 
   private:
@@ -42,8 +59,9 @@ class FileContext final : public LoadContext {
     std::shared_ptr<TemplateSet> templates_;
 };
 
-bool vec3Of(const Json& j, LoadContext& ctx, const std::string& path, Vec3& out) {
-    return fieldTypeOf<Vec3>().load(&out, j, ctx, path);
+bool vec3Of(const SceneJson& j, LoadContext& ctx, const JsonPath& path, Vec3& out) {
+    static const FieldType& type = fieldTypeOf<Vec3>();
+    return type.load(&out, j, ctx, path);
 }
 
 } // namespace
@@ -52,11 +70,13 @@ bool vec3Of(const Json& j, LoadContext& ctx, const std::string& path, Vec3& out)
 // of the file is known.
 class ObjectBuilder {
   public:
-    ObjectBuilder(World& world, FileContext& ctx, StagedScene& out)
-        : world_(world), ctx_(ctx), out_(out) {}
+    // A template's objects are named from "templates.NAME", a file's from "objects[i]".
+    ObjectBuilder(World& world, FileContext& ctx, StagedScene& out, std::string templateName = {})
+        : world_(world), ctx_(ctx), out_(out), templateName_(std::move(templateName)) {}
 
-    SceneObject* build(const Json& j, const std::string& path, SceneObject* parent) {
-        if (!j.is_object()) {
+    SceneObject* build(const SceneJson& j, const JsonPath& path, SceneObject* parent,
+                       int parentSpot, std::uint32_t index) {
+        if (!j.IsObject()) {
             ctx_.fail(path, "expected an object");
             return nullptr;
         }
@@ -79,113 +99,151 @@ class ObjectBuilder {
         static constexpr std::string_view kKeys[kKeyCount] = {
             "name",     "id",       "tag",   "layer",      "active",  "keep",
             "position", "rotation", "scale", "components", "children"};
-        const Json* v[kKeyCount] = {};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+        const SceneJson* v[kKeyCount] = {};
+        for (auto it = j.MemberBegin(); it != j.MemberEnd(); ++it) {
+            const std::string_view key = textOf(it->name);
             int k = 0;
             while (k < kKeyCount && key != kKeys[k])
                 ++k;
             if (k == kKeyCount) {
-                ctx_.fail(path + "." + key, "unknown key \"" + key + "\"");
+                ctx_.fail(JsonPath(path, key), "unknown key \"" + std::string(key) + "\"");
                 return nullptr;
             }
-            v[k] = &it.value();
+            v[k] = &it->value;
         }
-        if (v[kName] && !v[kName]->is_string()) return failNull(path + ".name", "expected a text");
-        auto owned = world_.makeStagedObject(v[kName] ? v[kName]->get_ref<const std::string&>()
+        if (v[kName] && !v[kName]->IsString())
+            return failNull(JsonPath(path, "name"), "expected a text");
+        auto owned = world_.makeStagedObject(v[kName] ? std::string(textOf(*v[kName]))
                                                       : std::string("Object"));
         SceneObject* obj = owned.get();
         out_.objects.push_back(std::move(owned));
         if (parent) obj->transform_.link(&parent->transform_);
-        if (const Json* id = v[kId]) {
-            if (!id->is_string() || id->get_ref<const std::string&>().empty())
-                return failNull(path + ".id", "expected a non-empty text");
-            const std::string& text = id->get_ref<const std::string&>();
-            if (!ctx_.ids.emplace(text, obj).second)
-                return failNull(path + ".id", "duplicate id \"" + text + "\"");
+        const int spot = static_cast<int>(spots_.size());
+        spots_.push_back(Spot{parentSpot, index});
+        if (const SceneJson* id = v[kId]) {
+            if (!id->IsString() || id->GetStringLength() == 0)
+                return failNull(JsonPath(path, "id"), "expected a non-empty text");
+            if (!ctx_.ids.emplace(textOf(*id), obj).second) {
+                return failNull(JsonPath(path, "id"),
+                                "duplicate id \"" + std::string(textOf(*id)) + "\"");
+            }
         }
-        if (const Json* tag = v[kTag]) {
-            if (!tag->is_string()) return failNull(path + ".tag", "expected a text");
-            obj->tag_ = tag->get_ref<const std::string&>();
+        if (const SceneJson* tag = v[kTag]) {
+            if (!tag->IsString()) return failNull(JsonPath(path, "tag"), "expected a text");
+            obj->tag_.assign(textOf(*tag));
         }
-        if (const Json* l = v[kLayer]) {
+        if (const SceneJson* l = v[kLayer]) {
             long long layer = 0;
-            if (!l->is_number_integer() || !json::wholeNumber(*l, 0, 31, layer))
-                return failNull(path + ".layer", "expected an integer 0..31");
+            if (!json::isInteger(*l) || !json::wholeNumber(*l, 0, 31, layer))
+                return failNull(JsonPath(path, "layer"), "expected an integer 0..31");
             obj->layer_ = static_cast<int>(layer);
         }
-        if (const Json* a = v[kActive]) {
-            if (!a->is_boolean()) return failNull(path + ".active", "expected true or false");
-            obj->activeSelf_ = a->get<bool>();
+        if (const SceneJson* a = v[kActive]) {
+            if (!a->IsBool()) return failNull(JsonPath(path, "active"), "expected true or false");
+            obj->activeSelf_ = a->GetBool();
         }
-        if (const Json* k = v[kKeep]) {
-            if (!k->is_boolean()) return failNull(path + ".keep", "expected true or false");
-            obj->keep_ = k->get<bool>();
+        if (const SceneJson* k = v[kKeep]) {
+            if (!k->IsBool()) return failNull(JsonPath(path, "keep"), "expected true or false");
+            obj->keep_ = k->GetBool();
         }
         Vec3 p{0}, r{0}, s{1};
-        if (v[kPosition] && !vec3Of(*v[kPosition], ctx_, path + ".position", p)) return nullptr;
-        if (v[kRotation] && !vec3Of(*v[kRotation], ctx_, path + ".rotation", r)) return nullptr;
-        if (v[kScale] && !vec3Of(*v[kScale], ctx_, path + ".scale", s)) return nullptr;
-        obj->transform_.localPosition_ = p;
-        obj->transform_.localRotation_ = eulerToQuat(r);
-        obj->transform_.localScale_ = s;
-        if (v[kComponents] && !buildComponents(*obj, *v[kComponents], path + ".components"))
+        if (v[kPosition] && !vec3Of(*v[kPosition], ctx_, JsonPath(path, "position"), p))
             return nullptr;
-        if (const Json* ch = v[kChildren]) {
-            if (!ch->is_array()) return failNull(path + ".children", "expected a list");
-            // One path buffer for all the children: most objects have none or a few.
-            std::string childPath;
-            for (std::size_t i = 0; i < ch->size(); ++i) {
-                childPath.assign(path).append(".children[").append(std::to_string(i)).append("]");
-                if (!build((*ch)[i], childPath, obj)) return nullptr;
+        if (v[kRotation] && !vec3Of(*v[kRotation], ctx_, JsonPath(path, "rotation"), r))
+            return nullptr;
+        if (v[kScale] && !vec3Of(*v[kScale], ctx_, JsonPath(path, "scale"), s)) return nullptr;
+        obj->transform_.localPosition_ = p;
+        // No rotation is the identity exactly; most objects name none.
+        if (v[kRotation]) obj->transform_.localRotation_ = eulerToQuat(r);
+        obj->transform_.localScale_ = s;
+        if (v[kComponents] &&
+            !buildComponents(*obj, *v[kComponents], JsonPath(path, "components"), spot))
+            return nullptr;
+        if (const SceneJson* ch = v[kChildren]) {
+            const JsonPath childrenPath(path, "children");
+            if (!ch->IsArray()) return failNull(childrenPath, "expected a list");
+            for (rapidjson::SizeType i = 0; i < ch->Size(); ++i) {
+                if (!build((*ch)[i], JsonPath(childrenPath, i), obj, spot, i)) return nullptr;
             }
         }
         return obj;
     }
 
+    /// Reads the fields of every component built, now that every id is known.
+    bool fillFields() {
+        for (const PendingFields& p : ctx_.pending) {
+            const Spelled where{this, &p};
+            const JsonPath path(&spellFields, &where);
+            const TypeInfo& type = p.component->type();
+            if (!json::record(type.self(p.component), type, *p.fields, ctx_, path)) return false;
+        }
+        return true;
+    }
+
   private:
-    SceneObject* failNull(const std::string& path, const std::string& msg) {
+    struct Spelled {
+        const ObjectBuilder* builder;
+        const PendingFields* pending;
+    };
+
+    static std::string spellFields(const void* context) {
+        const auto& where = *static_cast<const Spelled*>(context);
+        return where.builder->spotPath(where.pending->spot) + ".components[" +
+               std::to_string(where.pending->index) + "].fields";
+    }
+
+    std::string spotPath(int spot) const {
+        const Spot& s = spots_[static_cast<std::size_t>(spot)];
+        if (s.parent >= 0) return spotPath(s.parent) + ".children[" + std::to_string(s.index) + "]";
+        if (!templateName_.empty()) return "templates." + templateName_;
+        return "objects[" + std::to_string(s.index) + "]";
+    }
+
+    SceneObject* failNull(const JsonPath& path, const std::string& msg) {
         ctx_.fail(path, msg);
         return nullptr;
     }
 
-    bool buildComponents(SceneObject& obj, const Json& list, const std::string& path) {
-        if (!list.is_array()) return ctx_.fail(path, "expected a list");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& c = list[i];
-            std::string cp = path + "[" + std::to_string(i) + "]";
-            if (!c.is_object()) return ctx_.fail(cp, "expected an object");
-            const Json *typeJ = nullptr, *enabled = nullptr, *fields = nullptr;
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                const std::string& key = it.key();
+    bool buildComponents(SceneObject& obj, const SceneJson& list, const JsonPath& path, int spot) {
+        if (!list.IsArray()) return ctx_.fail(path, "expected a list");
+        const TypeRegistry& registry = TypeRegistry::get();
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            const SceneJson& c = list[i];
+            const JsonPath cp(path, i);
+            if (!c.IsObject()) return ctx_.fail(cp, "expected an object");
+            const SceneJson *typeJ = nullptr, *enabled = nullptr, *fields = nullptr;
+            for (auto it = c.MemberBegin(); it != c.MemberEnd(); ++it) {
+                const std::string_view key = textOf(it->name);
                 if (key == "type")
-                    typeJ = &it.value();
+                    typeJ = &it->value;
                 else if (key == "enabled")
-                    enabled = &it.value();
+                    enabled = &it->value;
                 else if (key == "fields")
-                    fields = &it.value();
+                    fields = &it->value;
                 else
-                    return ctx_.fail(cp + "." + key, "unknown key \"" + key + "\"");
+                    return ctx_.fail(JsonPath(cp, key), "unknown key \"" + std::string(key) + "\"");
             }
-            if (!typeJ || !typeJ->is_string())
-                return ctx_.fail(cp + ".type", "expected a component type name");
-            const std::string& typeName = typeJ->get_ref<const std::string&>();
-            const TypeInfo* type = TypeRegistry::get().find(typeName);
-            if (!type)
-                return ctx_.fail(cp + ".type", "unknown component type \"" + typeName + "\"");
+            if (!typeJ || !typeJ->IsString())
+                return ctx_.fail(JsonPath(cp, "type"), "expected a component type name");
+            const TypeInfo* type = lastType_;
+            if (!type || type->name != textOf(*typeJ)) type = registry.find(textOf(*typeJ));
+            if (!type) {
+                return ctx_.fail(JsonPath(cp, "type"),
+                                 "unknown component type \"" + std::string(textOf(*typeJ)) + "\"");
+            }
+            lastType_ = type;
             Component* comp = type->create();
             comp->type_ = type;
             obj.attach(comp);
             if (enabled) {
-                if (!enabled->is_boolean())
-                    return ctx_.fail(cp + ".enabled", "expected true or false");
-                comp->enabled_ = enabled->get<bool>();
+                if (!enabled->IsBool())
+                    return ctx_.fail(JsonPath(cp, "enabled"), "expected true or false");
+                comp->enabled_ = enabled->GetBool();
             }
             if (fields) {
-                if (!fields->is_object())
-                    return ctx_.fail(cp + ".fields", "expected an object of fields");
-                ctx_.pending.push_back(
-                    PendingFields{comp, fields, std::move(cp.append(".fields"))});
+                if (!fields->IsObject())
+                    return ctx_.fail(JsonPath(cp, "fields"), "expected an object of fields");
+                ctx_.pending.push_back(PendingFields{comp, fields, spot, i});
             }
         }
         return true;
@@ -194,33 +252,40 @@ class ObjectBuilder {
     World& world_;
     FileContext& ctx_;
     StagedScene& out_;
+    std::string templateName_;
+    std::vector<Spot> spots_;
+    const TypeInfo* lastType_ = nullptr; // runs of one type are common
 };
 
 namespace {
-bool fillFields(FileContext& ctx) {
-    for (const PendingFields& p : ctx.pending) {
-        const TypeInfo& type = p.component->type();
-        if (!json::record(type.self(p.component), type, *p.fields, ctx, p.path)) return false;
-    }
-    return true;
+
+// A template outlives the file it came from: its object is written out and read again
+// into a document of its own.
+void keepTemplate(const SceneJson& object, TemplateDef& def) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    object.Accept(writer);
+    std::string error;
+    json::parseInPlace(std::string_view(buffer.GetString(), buffer.GetSize()), def.source, error);
 }
 
-bool parseTemplates(World& world, const Json& doc, const std::string& file, StagedScene& out,
+bool parseTemplates(World& world, const SceneJson& doc, const std::string& file, StagedScene& out,
                     std::string& error) {
     out.templates = std::make_shared<TemplateSet>();
-    if (!doc.contains("templates")) return true;
-    const Json& t = doc["templates"];
-    if (!t.is_object()) {
+    auto found = doc.FindMember("templates");
+    if (found == doc.MemberEnd()) return true;
+    const SceneJson& t = found->value;
+    if (!t.IsObject()) {
         error = file + ": templates: expected an object of templates";
         return false;
     }
-    for (auto it = t.begin(); it != t.end(); ++it) {
+    for (auto it = t.MemberBegin(); it != t.MemberEnd(); ++it) {
         auto def = std::make_shared<TemplateDef>();
-        def->name = it.key();
+        def->name.assign(textOf(it->name));
         def->file = file;
-        def->object = it.value();
+        keepTemplate(it->value, *def);
         def->siblings = out.templates;
-        (*out.templates)[it.key()] = def;
+        (*out.templates)[def->name] = def;
     }
     // Each template is built once off-world so that its errors show at load time.
     for (auto& [name, def] : *out.templates) {
@@ -233,64 +298,72 @@ bool parseTemplates(World& world, const Json& doc, const std::string& file, Stag
     }
     return true;
 }
+
+// The last of a key, as a reader that keeps one value per key sees it.
+const SceneJson* member(const SceneJson& doc, std::string_view key) {
+    const SceneJson* found = nullptr;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        if (textOf(it->name) == key) found = &it->value;
+    }
+    return found;
+}
+
 } // namespace
 
 bool SceneLoader::stageText(World& world, const std::string& text, const std::string& file,
                             StagedScene& out, std::string& error) {
     out = StagedScene{};
-    Json doc;
-    if (!json::parseText(text, doc, error)) {
+    json::Document doc;
+    if (!json::parseInPlace(text, doc, error)) {
         error = file + ": " + error;
         return false;
     }
-    std::string jsonError;
-    bool staged =
-        json::guarded(jsonError, [&] { return stageDocument(world, doc, file, out, error); });
-    if (!jsonError.empty()) error = file + ": " + jsonError;
+    const bool staged = stageDocument(world, doc.root, file, out, error);
     if (!staged) out = StagedScene{};
     return staged;
 }
 
-bool SceneLoader::stageDocument(World& world, const Json& doc, const std::string& file,
+bool SceneLoader::stageDocument(World& world, const SceneJson& doc, const std::string& file,
                                 StagedScene& out, std::string& error) {
-    if (!doc.is_object()) {
+    if (!doc.IsObject()) {
         error = file + ": expected a JSON object";
         return false;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& k = it.key();
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        const std::string_view k = textOf(it->name);
         if (k != "format" && k != "name" && k != "objects" && k != "templates") {
-            error = file + ": " + k + ": unknown key \"" + k + "\"";
+            error = file + ": " + std::string(k) + ": unknown key \"" + std::string(k) + "\"";
             return false;
         }
     }
-    if (!doc.contains("format") || doc["format"] != 1) {
+    const SceneJson* format = member(doc, "format");
+    if (!format || !format->IsNumber() || format->GetDouble() != 1) {
         error = file + ": format: expected 1";
         return false;
     }
-    if (!doc.contains("name") || !doc["name"].is_string() ||
-        doc["name"].get<std::string>().empty()) {
+    const SceneJson* name = member(doc, "name");
+    if (!name || !name->IsString() || name->GetStringLength() == 0) {
         error = file + ": name: expected the scene's name";
         return false;
     }
-    out.name = doc["name"].get<std::string>();
+    out.name.assign(textOf(*name));
     if (!parseTemplates(world, doc, file, out, error)) return false;
     FileContext ctx(world, out.templates);
     ObjectBuilder builder(world, ctx, out);
-    if (doc.contains("objects")) {
-        const Json& objs = doc["objects"];
-        if (!objs.is_array()) {
+    if (const SceneJson* objs = member(doc, "objects")) {
+        const JsonPath objectsPath("objects");
+        if (!objs->IsArray()) {
             error = file + ": objects: expected a list";
             return false;
         }
-        for (std::size_t i = 0; i < objs.size(); ++i) {
-            SceneObject* obj =
-                builder.build(objs[i], "objects[" + std::to_string(i) + "]", nullptr);
+        out.roots.reserve(objs->Size());
+        for (rapidjson::SizeType i = 0; i < objs->Size(); ++i) {
+            SceneObject* obj = builder.build((*objs)[i], JsonPath(objectsPath, i), nullptr, -1, i);
             if (!obj) break;
             out.roots.push_back(obj);
         }
     }
-    if (ctx.error.empty()) fillFields(ctx);
+    if (ctx.error.empty()) builder.fillFields();
     if (!ctx.error.empty()) {
         error = file + ": " + ctx.error;
         out = StagedScene{};
@@ -317,16 +390,11 @@ bool SceneLoader::stageTemplate(World& world, const TemplateDef& def, StagedScen
     out.name = def.name;
     out.templates = def.siblings.lock();
     FileContext ctx(world, out.templates);
-    ObjectBuilder builder(world, ctx, out);
-    std::string jsonError;
-    json::guarded(jsonError, [&] {
-        SceneObject* obj = builder.build(def.object, "templates." + def.name, nullptr);
-        if (obj) out.roots.push_back(obj);
-        if (ctx.error.empty()) fillFields(ctx);
-        return true;
-    });
-    if (!jsonError.empty() && ctx.error.empty())
-        ctx.error = "templates." + def.name + ": " + jsonError;
+    ObjectBuilder builder(world, ctx, out, def.name);
+    const JsonPath templates("templates");
+    SceneObject* obj = builder.build(def.object(), JsonPath(templates, def.name), nullptr, -1, 0);
+    if (obj) out.roots.push_back(obj);
+    if (ctx.error.empty()) builder.fillFields();
     if (!ctx.error.empty()) {
         error = def.file + ": " + ctx.error;
         out = StagedScene{};

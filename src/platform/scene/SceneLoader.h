@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/JsonText.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -20,11 +19,11 @@ class SceneObject;
 struct TemplateDef;
 using TemplateSet = std::map<std::string, std::shared_ptr<const TemplateDef>>;
 
-// NOLINTNEXTLINE(bugprone-exception-escape): a false finding; the JSON member moves noexcept
 struct TemplateDef {
     std::string name;
     std::string file;
-    Json object; // the template's object
+    json::Document source; // the template's object, kept apart from the file it came from
+    const SceneJson& object() const { return source.root; }
     // The other templates of its file, which its fields may name. Weak, because the set
     // owns this definition; the scene manager keeps the set of the scene in play alive.
     std::weak_ptr<TemplateSet> siblings;
@@ -52,7 +51,7 @@ class SceneLoader {
                               std::string& error);
 
   private:
-    static bool stageDocument(World& world, const Json& doc, const std::string& file,
+    static bool stageDocument(World& world, const SceneJson& doc, const std::string& file,
                               StagedScene& out, std::string& error);
 };
 

@@ -1,5 +1,6 @@
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,71 @@ std::string nested(int depth) {
            std::string(static_cast<std::size_t>(depth), ']');
 }
 
-TEST(JsonText, RefusesNestingPastTheLimitOnly) {
+// Both readers: the general one and the in-place one scene files go through.
+using Reader = bool (*)(std::string_view, std::string&);
+bool readGeneral(std::string_view text, std::string& error) {
     nlohmann::json j;
-    std::string error;
-    EXPECT_TRUE(json::parseText(nested(json::kMaxDepth), j, error)) << error;
-    EXPECT_FALSE(json::parseText(nested(json::kMaxDepth + 1), j, error));
-    EXPECT_EQ(error, "nesting deeper than 256 levels");
-    EXPECT_FALSE(json::parseText(nested(100000), j, error));
-    // Brackets inside texts are not nesting.
-    const std::string inText = "{\"a\": \"" + std::string(1000, '[') + "\\\"{{\"}";
-    EXPECT_TRUE(json::parseText(inText, j, error)) << error;
+    return json::parseText(text, j, error);
+}
+bool readInPlace(std::string_view text, std::string& error) {
+    json::Document doc;
+    return json::parseInPlace(text, doc, error);
+}
+const Reader kReaders[] = {readGeneral, readInPlace};
+
+TEST(JsonText, RefusesNestingPastTheLimitOnly) {
+    for (Reader read : kReaders) {
+        std::string error;
+        EXPECT_TRUE(read(nested(json::kMaxDepth), error)) << error;
+        EXPECT_FALSE(read(nested(json::kMaxDepth + 1), error));
+        EXPECT_EQ(error, "nesting deeper than 256 levels");
+        EXPECT_FALSE(read(nested(100000), error));
+        EXPECT_EQ(error, "nesting deeper than 256 levels");
+        // Brackets inside texts are not nesting.
+        const std::string inText = "{\"a\": \"" + std::string(1000, '[') + "\\\"{{\"}";
+        EXPECT_TRUE(read(inText, error)) << error;
+    }
 }
 
 TEST(JsonText, EveryJsonErrorIsAnOrdinaryError) {
-    for (const char* text : {"1e400", "-1e400", "[1e999]", "{\"a\": 1", "", "\xff", "nul"}) {
-        nlohmann::json j;
-        std::string error;
-        EXPECT_FALSE(json::parseText(text, j, error)) << text;
-        EXPECT_EQ(error.rfind("not valid JSON: ", 0), 0u) << error;
+    using namespace std::string_view_literals;
+    for (Reader read : kReaders) {
+        for (std::string_view text :
+             {"1e400"sv, "-1e400"sv, "[1e999]"sv, "{\"a\": 1"sv, ""sv, "\xff"sv, "nul"sv,
+              "[\"\xc3\x28\"]"sv, "[\"\xed\xa0\x80\"]"sv, "[\"a\nb\"]"sv, "[1] [2]"sv,
+              "[\"a\0b\"]"sv, "[01]"sv, "{\"a\" 1}"sv, "[1,]"sv, "// x\n1"sv}) {
+            std::string error;
+            EXPECT_FALSE(read(text, error)) << text;
+            EXPECT_EQ(error.rfind("not valid JSON: ", 0), 0u) << error;
+        }
     }
+}
+
+TEST(JsonText, InPlaceErrorsSayWhere) {
+    using namespace std::string_view_literals;
+    json::Document doc;
+    std::string error;
+    EXPECT_FALSE(json::parseInPlace("{\n  \"a\": tru }", doc, error));
+    EXPECT_EQ(error, "not valid JSON: line 2, column 11: Invalid value.");
+    // The other reader stops at a NUL as if the text ended there; this one refuses it.
+    EXPECT_FALSE(json::parseInPlace("[1,\n2]\0 [3]"sv, doc, error));
+    EXPECT_EQ(error, "not valid JSON: line 2, column 3: a NUL character");
+}
+
+TEST(JsonText, InPlaceValuesOutliveAMoveOfTheirDocument) {
+    json::Document doc;
+    std::string error;
+    ASSERT_TRUE(json::parseInPlace(
+        R"({"name": "Gr\u00fc\"n", "n": [3, -4, 2.5, 18446744073709551615]})", doc, error))
+        << error;
+    json::Document moved = std::move(doc);
+    const rapidjson::Value& name = moved.root["name"];
+    EXPECT_EQ(std::string(name.GetString(), name.GetStringLength()), "Gr\xc3\xbc\"n");
+    const rapidjson::Value& n = moved.root["n"];
+    EXPECT_EQ(n[0].GetInt(), 3);
+    EXPECT_EQ(n[1].GetInt(), -4);
+    EXPECT_EQ(n[2].GetDouble(), 2.5);
+    EXPECT_EQ(n[3].GetUint64(), 18446744073709551615ULL);
 }
 
 TEST(JsonText, WholeNumbersStayInTheirRange) {
@@ -56,12 +103,17 @@ TEST(JsonText, WholeNumbersStayInTheirRange) {
         {"\"3\"", false, 0},
         {"true", false, 0},
     };
+    constexpr long long lo = std::numeric_limits<int>::min();
+    constexpr long long hi = std::numeric_limits<int>::max();
     for (const Case& c : cases) {
         long long out = -7;
-        const bool whole =
-            json::wholeNumber(nlohmann::json::parse(c.text), std::numeric_limits<int>::min(),
-                              std::numeric_limits<int>::max(), out);
-        EXPECT_EQ(whole, c.whole) << c.text;
+        EXPECT_EQ(json::wholeNumber(nlohmann::json::parse(c.text), lo, hi, out), c.whole) << c.text;
+        EXPECT_EQ(out, c.whole ? c.value : -7) << c.text;
+        json::Document doc;
+        std::string error;
+        ASSERT_TRUE(json::parseInPlace(c.text, doc, error)) << error;
+        out = -7;
+        EXPECT_EQ(json::wholeNumber(doc.root, lo, hi, out), c.whole) << c.text;
         EXPECT_EQ(out, c.whole ? c.value : -7) << c.text;
     }
 }

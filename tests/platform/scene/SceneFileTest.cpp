@@ -165,6 +165,12 @@ TEST(SceneFileTest, EachKindOfErrorNamesFileAndPathAndKeepsTheOldScene) {
          "objects[0].components[0].fields.fx: no template \"Missing\""},
         {R"({ "format": 1, "name": "X", "templates": { "T": { "components": [ { "type": "Probe", "fields": { "other": "#zz" } } ] } } })",
          "templates.T.components[0].fields.other: no object with id \"zz\""},
+        {R"({ "format": 1, "name": "X", "templates": { "T": { "children": [ {}, { "components": [ { "type": "Probe" }, { "type": "Probe", "fields": { "other": "#zz" } } ] } ] } } })",
+         "templates.T.children[1].components[1].fields.other: no object with id \"zz\""},
+        {R"({ "format": 1, "name": "X", "objects": [ {}, { "children": [ {}, { "children": [ { "components": [ { "type": "Probe", "fields": { "count": 1, "label": 2 } } ] } ] } ] } ] })",
+         "objects[1].children[1].children[0].components[0].fields.label: expected a text"},
+        {R"({ "format": 1, "name": "X", "objects": [ { "children": [ {}, { "scale": [1, "2", 3] } ] } ] })",
+         "objects[0].children[1].scale[1]: expected a number"},
     };
     World world;
     ASSERT_TRUE(world.scenes().loadFileNow(write("base", kGood)));
