@@ -326,6 +326,29 @@ TEST_F(ClipFilesTest, CheckedDescriptionsMakeTheirSamplesWhenFirstAskedFor) {
     EXPECT_EQ(AudioClip("tone").data(), AudioClip("tone").data()); // made once
 }
 
+TEST_F(ClipFilesTest, WorldsShareTheSamplesOfOneDescriptionOnly) {
+    const std::string path = dir + "/sounds/hum.clip.json";
+    writeText(path, R"({ "format": 1, "duration": 0.2, "layers": [ { "wave": "sine",
+        "frequency": 60 } ] })");
+    const std::shared_ptr<const ClipData> first = AudioClip("hum").data();
+    ASSERT_NE(first, nullptr);
+    auto inAnotherWorld = [&] {
+        World other;
+        other.scenes().setContentDir(dir);
+        std::shared_ptr<const ClipData> data = AudioClip("hum").data();
+        world.makeCurrent();
+        return data;
+    };
+    EXPECT_EQ(inAnotherWorld(), first); // made once for both
+    // A changed description is made anew.
+    writeText(path, R"({ "format": 1, "duration": 0.4, "layers": [ { "wave": "sine",
+        "frequency": 60 } ] })");
+    const std::shared_ptr<const ClipData> longer = inAnotherWorld();
+    ASSERT_NE(longer, nullptr);
+    EXPECT_NEAR(longer->length(), 0.4, 1e-4);
+    EXPECT_NEAR(first->length(), 0.2, 1e-4);
+}
+
 TEST_F(ClipFilesTest, ProblemsAreReportedByCheck) {
     writeText(dir + "/sounds/both.wav", "x");
     writeText(dir + "/sounds/both.clip.json", "{}");
