@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace bf {
 
@@ -68,6 +69,33 @@ bool objectRef(const SceneJson& j, LoadContext& ctx, const JsonPath& path, Scene
     if (!obj) return ctx.fail(path, "no object with id \"" + std::string(s.substr(1)) + "\"");
     *out = obj;
     return true;
+}
+
+namespace {
+// Records nest their own lists only through a few levels; deeper is taken as naming objects.
+bool namesObjects(const FieldType& type, int depth) {
+    if (depth > 8) return true;
+    switch (type.kind) {
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef:
+    case FieldKind::Bindings:
+        return true;
+    case FieldKind::List:
+        return !type.element || namesObjects(*type.element, depth + 1);
+    case FieldKind::Record:
+        if (!type.record) return true;
+        for (const FieldInfo& f : type.record->fields) {
+            if (!f.type || namesObjects(*f.type, depth + 1)) return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool namesObjects(const FieldType& type) {
+    return namesObjects(type, 0);
 }
 
 bool record(void* self, const RecordInfo& info, const SceneJson& j, LoadContext& ctx,

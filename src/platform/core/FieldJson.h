@@ -68,6 +68,9 @@ const SceneJson& at(const SceneJson& j, std::size_t i);
 std::string_view text(const SceneJson& j);
 /// Loads "#id" or null into *out; false (with the error in ctx) otherwise.
 bool objectRef(const SceneJson& j, LoadContext& ctx, const JsonPath& path, SceneObject** out);
+/// Whether loading a value of this type looks objects up by id, so that it must wait until
+/// every object of the file is known.
+bool namesObjects(const FieldType& type);
 /// Loads the fields of a record from a JSON object, reporting unknown names.
 bool record(void* self, const RecordInfo& info, const SceneJson& j, LoadContext& ctx,
             const JsonPath& path);

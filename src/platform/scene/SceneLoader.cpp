@@ -28,11 +28,14 @@ struct Spot {
     std::uint32_t index;
 };
 
-struct PendingFields {
-    Component* component;
-    const SceneJson* fields;
+// A field that names objects by id, read once the whole file is built.
+struct PendingField {
+    void* self; // the component's most-derived pointer
+    const FieldInfo* field;
+    const SceneJson* value;
+    std::string_view key;
     int spot;
-    std::uint32_t index; // in the object's components
+    std::uint32_t index; // of the component in its object's list
 };
 
 class FileContext final : public LoadContext {
@@ -52,7 +55,7 @@ class FileContext final : public LoadContext {
     }
     // Views into the document, which outlives the load.
     std::unordered_map<std::string_view, SceneObject*> ids;
-    std::vector<PendingFields> pending;
+    std::vector<PendingField> pending;
 
   private:
     World& world_;
@@ -162,6 +165,7 @@ class ObjectBuilder {
         if (const SceneJson* ch = v[kChildren]) {
             const JsonPath childrenPath(path, "children");
             if (!ch->IsArray()) return failNull(childrenPath, "expected a list");
+            obj->transform_.children_.reserve(ch->Size());
             for (rapidjson::SizeType i = 0; i < ch->Size(); ++i) {
                 if (!build((*ch)[i], JsonPath(childrenPath, i), obj, spot, i)) return nullptr;
             }
@@ -169,13 +173,14 @@ class ObjectBuilder {
         return obj;
     }
 
-    /// Reads the fields of every component built, now that every id is known.
+    /// Reads the fields that name objects, now that every id is known.
     bool fillFields() {
-        for (const PendingFields& p : ctx_.pending) {
+        for (const PendingField& p : ctx_.pending) {
             const Spelled where{this, &p};
-            const JsonPath path(&spellFields, &where);
-            const TypeInfo& type = p.component->type();
-            if (!json::record(type.self(p.component), type, *p.fields, ctx_, path)) return false;
+            const JsonPath fields(&spellFields, &where);
+            if (!p.field->type->load(p.field->address(p.self), *p.value, ctx_,
+                                     JsonPath(fields, p.key)))
+                return false;
         }
         return true;
     }
@@ -183,7 +188,7 @@ class ObjectBuilder {
   private:
     struct Spelled {
         const ObjectBuilder* builder;
-        const PendingFields* pending;
+        const PendingField* pending;
     };
 
     static std::string spellFields(const void* context) {
@@ -207,6 +212,7 @@ class ObjectBuilder {
     bool buildComponents(SceneObject& obj, const SceneJson& list, const JsonPath& path, int spot) {
         if (!list.IsArray()) return ctx_.fail(path, "expected a list");
         const TypeRegistry& registry = TypeRegistry::get();
+        obj.components_.reserve(list.Size());
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
             const SceneJson& c = list[i];
             const JsonPath cp(path, i);
@@ -240,10 +246,28 @@ class ObjectBuilder {
                     return ctx_.fail(JsonPath(cp, "enabled"), "expected true or false");
                 comp->enabled_ = enabled->GetBool();
             }
-            if (fields) {
-                if (!fields->IsObject())
-                    return ctx_.fail(JsonPath(cp, "fields"), "expected an object of fields");
-                ctx_.pending.push_back(PendingFields{comp, fields, spot, i});
+            if (fields && !loadFields(*type, comp, *fields, JsonPath(cp, "fields"), spot, i))
+                return false;
+        }
+        return true;
+    }
+
+    // Reads the fields that need no ids now, while their text is at hand; the others wait.
+    bool loadFields(const TypeInfo& type, Component* comp, const SceneJson& fields,
+                    const JsonPath& path, int spot, std::uint32_t index) {
+        if (!fields.IsObject()) return ctx_.fail(path, "expected an object of fields");
+        void* self = type.self(comp);
+        for (auto it = fields.MemberBegin(); it != fields.MemberEnd(); ++it) {
+            const std::string_view key = textOf(it->name);
+            const FieldInfo* f = type.findField(key);
+            if (!f) {
+                return ctx_.fail(JsonPath(path, key),
+                                 "unknown field \"" + std::string(key) + "\" of " + type.name);
+            }
+            if (json::namesObjects(*f->type)) {
+                ctx_.pending.push_back(PendingField{self, f, &it->value, key, spot, index});
+            } else if (!f->type->load(f->address(self), it->value, ctx_, JsonPath(path, key))) {
+                return false;
             }
         }
         return true;

@@ -38,6 +38,11 @@ struct Panel : Component {
     }
 };
 
+struct LinkRecord {
+    Ref<SceneObject> to;
+    static void describe(Describe<LinkRecord>& d) { d.field("to", &LinkRecord::to); }
+};
+
 // Used from code only, never registered by name.
 struct CodeOnly : Component {};
 
@@ -76,6 +81,27 @@ TEST(TypeRegistryTest, FieldLabelsAreMadeOfRegisteredNamesWhenEverTheyAreGiven) 
     for (const Case& c : cases)
         EXPECT_EQ(panel.findField(c.field)->type->name, c.after) << c.field;
     EXPECT_EQ(panel.findField("record")->type->record->name, "GaugeRecord");
+}
+
+TEST(TypeRegistryTest, OnlyFieldTypesThatNameObjectsWaitForEveryObjectOfTheFile) {
+    struct Case {
+        const FieldType& type;
+        bool namesObjects;
+    } cases[] = {{fieldTypeOf<int>(), false},
+                 {fieldTypeOf<std::string>(), false},
+                 {fieldTypeOf<Vec3>(), false},
+                 {fieldTypeOf<DialAsset>(), false},
+                 {fieldTypeOf<TemplateRef>(), false},
+                 {fieldTypeOf<GaugeRecord>(), false},
+                 {fieldTypeOf<std::vector<GaugeRecord>>(), false},
+                 {fieldTypeOf<Ref<SceneObject>>(), true},
+                 {fieldTypeOf<Ref<RenamedGauge>>(), true},
+                 {fieldTypeOf<std::vector<Ref<LateNamed>>>(), true},
+                 {fieldTypeOf<Bindings>(), true},
+                 {fieldTypeOf<LinkRecord>(), true},
+                 {fieldTypeOf<std::vector<LinkRecord>>(), true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(json::namesObjects(c.type), c.namesObjects) << c.type.name;
 }
 
 TEST(TypeRegistryTest, ANameIsGivenOnce) {
