@@ -239,6 +239,8 @@ void PhysicsWorld::prefetch(const ObjectEntry& e) const {
 // Gives the kernel the object's layer and every one of its colliders' fields and shapes,
 // from one reading of its world frame.
 void PhysicsWorld::reshape(ObjectEntry& e) {
+    // A body alone has nothing to shape; a collider added later reads the pose anew.
+    if (e.firstSlot == kNoSlot) return;
     const SceneObject& obj = *e.object;
     const Collider::WorldFrame frame = Collider::WorldFrame::of(obj.transform());
     const auto layer = static_cast<std::uint32_t>(obj.layer());
