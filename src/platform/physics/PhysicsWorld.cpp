@@ -90,8 +90,12 @@ void PhysicsWorld::addCollider(Collider& c) {
     *linkTo(e, kNoSlot) = slot; // last, so an object's colliders keep their order
     colliders_.push_back(&c);
     c.slot_ = slot;
+    // Its object's other colliders take the fresh frame at their next reshape; an object
+    // that moved since they were shaped has told of it.
+    e.frame = c.worldFrame();
+    e.layer = s.layer;
     phys::ProxyDesc d;
-    d.shape = shapeOf(slot, c.worldFrame());
+    d.shape = shapeOf(slot, e.frame);
     d.key = c.key_;
     d.owner = e.index + 1;
     d.layer = s.layer;
@@ -229,29 +233,34 @@ phys::Shape PhysicsWorld::shapeOf(std::uint32_t slot, const Collider::WorldFrame
 // Asks for the memory reshape() will read of the object: its transform and its first
 // collider's proxy.
 void PhysicsWorld::prefetch(const ObjectEntry& e) const {
-    if (!e.object) return;
+    if (!e.object || e.firstSlot == kNoSlot) return;
     const char* t = reinterpret_cast<const char*>(&e.object->transform());
     for (std::size_t at = 0; at < sizeof(Transform) + 63; at += 64)
         __builtin_prefetch(t + at);
-    if (e.firstSlot != kNoSlot) __builtin_prefetch(&kernel_.desc(states_[e.firstSlot].proxy));
+    __builtin_prefetch(&kernel_.desc(states_[e.firstSlot].proxy));
 }
 
-// Gives the kernel the object's layer and every one of its colliders' fields and shapes,
-// from one reading of its world frame.
+// Reads the object's world frame and layer, and shapes its colliders with them.
 void PhysicsWorld::reshape(ObjectEntry& e) {
     // A body alone has nothing to shape; a collider added later reads the pose anew.
     if (e.firstSlot == kNoSlot) return;
     const SceneObject& obj = *e.object;
-    const Collider::WorldFrame frame = Collider::WorldFrame::of(obj.transform());
-    const auto layer = static_cast<std::uint32_t>(obj.layer());
+    e.frame = Collider::WorldFrame::of(obj.transform());
+    e.layer = static_cast<std::uint32_t>(obj.layer());
+    shapeColliders(e);
+}
+
+// Gives the kernel every one of the object's colliders' fields and shapes in the frame and
+// layer last read of the object.
+void PhysicsWorld::shapeColliders(const ObjectEntry& e) {
     for (std::uint32_t slot = e.firstSlot; slot != kNoSlot; slot = states_[slot].next) {
         ColliderState& s = states_[slot];
-        if (s.layer != layer || s.flagsStale) {
-            s.layer = layer;
+        if (s.layer != e.layer || s.flagsStale) {
+            s.layer = e.layer;
             s.flagsStale = false;
-            kernel_.setFlags(s.proxy, s.trigger, e.reporters > 0, layer);
+            kernel_.setFlags(s.proxy, s.trigger, e.reporters > 0, s.layer);
         }
-        kernel_.setShape(s.proxy, shapeOf(slot, frame));
+        kernel_.setShape(s.proxy, shapeOf(slot, e.frame));
         s.stale = false;
     }
 }
@@ -271,10 +280,13 @@ void PhysicsWorld::syncColliders() {
         if (e.object) reshape(e);
     }
     moved_.clear();
+    // The objects left have not moved since their frames were last read: each transform
+    // has told of every change since, and those that told were reshaped just now.
     for (std::size_t i = 0; i < changed_.size(); ++i) {
-        if (i + kAhead < changed_.size()) prefetch(entries_[states_[changed_[i + kAhead]].entry]);
+        if (i + kAhead < changed_.size())
+            __builtin_prefetch(&kernel_.desc(states_[changed_[i + kAhead]].proxy));
         const ColliderState& s = states_[changed_[i]];
-        if (s.stale) reshape(entries_[s.entry]);
+        if (s.stale) shapeColliders(entries_[s.entry]);
     }
     changed_.clear();
     syncedFrame_ = Time::frameCount();

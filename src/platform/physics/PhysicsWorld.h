@@ -99,6 +99,9 @@ class PhysicsWorld : public Service {
         std::uint32_t firstSlot = kNoSlot; // its colliders, linked through ColliderState::next
         int reporters = 0;                 // enabled bodies and capsule controllers
         bool queued = false;               // in moved_
+        // As last read, by a reshape or a collider's arrival: what its colliders are shaped in.
+        Collider::WorldFrame frame{};
+        std::uint32_t layer = 0;
         void transformChanged(Transform&) override;
     };
     // What the kernel was last given for one collider, by the collider's slot.
@@ -129,6 +132,7 @@ class PhysicsWorld : public Service {
     phys::Shape shapeOf(std::uint32_t slot, const Collider::WorldFrame& frame) const;
     void prefetch(const ObjectEntry& e) const;
     void reshape(ObjectEntry& e);
+    void shapeColliders(const ObjectEntry& e);
     void syncOne(const Collider& c);
     void syncIfStale();
     void integrate(PhysicsBody& b, float dt);
