@@ -28,7 +28,11 @@ SceneScale::SceneScale(float fixed, SceneScaleTuning tuning) : tuning_(tuning) {
 bool SceneScale::addFrame(double frameMs) {
     if (!automatic_ || !(frameMs > 0) || frameMs > tuning_.ignoreMs) return false;
     windowSum_ += frameMs;
-    if (++windowCount_ < tuning_.windowFrames) return false;
+    ++windowCount_;
+    const bool full =
+        windowCount_ >= tuning_.windowFrames ||
+        (windowCount_ >= tuning_.leastFrames && windowSum_ >= tuning_.windowSeconds * 1000);
+    if (!full) return false;
     const std::size_t before = step_;
     endWindow();
     return step_ != before;

@@ -3,7 +3,8 @@
 // always drawn at full size). Fixed, or chosen from measured frame times so that a slow
 // device keeps its frame rate and a fast one keeps its picture.
 //
-// Automatic: frame times are gathered in windows of `windowFrames`. A window whose mean is
+// Automatic: frame times are gathered in windows of `windowFrames`, or of `windowSeconds`
+// once `leastFrames` are in (a slow device is helped soon). A window whose mean is
 // over the budget by more than a tenth goes straight to the step whose share of pixels would
 // fit (the scene's cost follows its pixels). Going finer is tried only after `calmSeconds` of
 // windows within the budget; a try that is too slow again doubles that wait (up to
@@ -16,6 +17,8 @@ namespace bf {
 struct SceneScaleTuning {
     double budgetMs = 1000.0 / 60.0;
     int windowFrames = 30;
+    double windowSeconds = 0.5;
+    int leastFrames = 8;
     double calmSeconds = 3;
     double longestCalmSeconds = 48;
     double ignoreMs = 250;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/render/SceneScale.h"
 
@@ -9,6 +10,13 @@ namespace {
 
 constexpr double kSmooth = 1000.0 / 60.0; // a display's own rate
 constexpr int kWindow = SceneScaleTuning{}.windowFrames;
+
+// The frames one window takes at `ms` a frame: fewer when they are slow.
+int windowOf(double ms) {
+    const SceneScaleTuning t;
+    int byTime = int(std::ceil(t.windowSeconds * 1000 / ms - 1e-9));
+    return std::clamp(byTime, t.leastFrames, t.windowFrames);
+}
 
 // Feeds `frames` frames of `ms` each; returns the scale after them.
 float feed(SceneScale& s, int frames, double ms) {
@@ -50,7 +58,7 @@ TEST(SceneScaleTest, SlowFramesGoStraightToTheStepThatFits) {
     for (const Case& c : cases) {
         SceneScale s(0);
         EXPECT_TRUE(s.isAutomatic());
-        EXPECT_FLOAT_EQ(feed(s, kWindow - 1, c.ms), 1.0f) << c.name << ": not before a window";
+        EXPECT_FLOAT_EQ(feed(s, windowOf(c.ms) - 1, c.ms), 1.0f) << c.name << ": not before";
         EXPECT_FLOAT_EQ(feed(s, 1, c.ms), c.after) << c.name;
     }
 }
@@ -65,12 +73,12 @@ TEST(SceneScaleTest, LongPausesSayNothingOfDrawing) {
 TEST(SceneScaleTest, GoesFinerAfterCalmAndWaitsLongerAfterAFailedTry) {
     const SceneScaleTuning t;
     SceneScale s(0);
-    EXPECT_FLOAT_EQ(feed(s, kWindow, 25), 0.7f);
+    EXPECT_FLOAT_EQ(feed(s, windowOf(25), 25), 0.7f);
     // Calm at 0.7: one step finer once the calm has lasted long enough.
     EXPECT_FLOAT_EQ(feed(s, framesFor(t.calmSeconds * 0.5, kSmooth), kSmooth), 0.7f);
     EXPECT_FLOAT_EQ(feed(s, framesFor(t.calmSeconds, kSmooth), kSmooth), 0.85f);
     // Too slow there: back, and the next try waits twice as long.
-    EXPECT_FLOAT_EQ(feed(s, kWindow, 20), 0.7f);
+    EXPECT_FLOAT_EQ(feed(s, windowOf(20), 20), 0.7f);
     EXPECT_DOUBLE_EQ(s.calmNeeded(), 2 * t.calmSeconds);
     EXPECT_FLOAT_EQ(feed(s, framesFor(t.calmSeconds, kSmooth), kSmooth), 0.7f);
     EXPECT_FLOAT_EQ(feed(s, framesFor(t.calmSeconds, kSmooth), kSmooth), 0.85f);
@@ -83,10 +91,10 @@ TEST(SceneScaleTest, GoesFinerAfterCalmAndWaitsLongerAfterAFailedTry) {
 TEST(SceneScaleTest, FailedTriesWaitNoLongerThanTheLongestCalm) {
     const SceneScaleTuning t;
     SceneScale s(0);
-    feed(s, kWindow, 25);
+    feed(s, windowOf(25), 25);
     for (int i = 0; i < 8; ++i) {
         feed(s, framesFor(s.calmNeeded(), kSmooth), kSmooth); // the try
-        feed(s, kWindow, 20);                                 // fails
+        feed(s, windowOf(20), 20);                            // fails
     }
     EXPECT_DOUBLE_EQ(s.calmNeeded(), t.longestCalmSeconds);
     EXPECT_FLOAT_EQ(s.value(), 0.7f);
