@@ -39,7 +39,14 @@ std::unique_ptr<GlMesh> upload(const MeshGeometry& g) {
     glBindVertexArray(0);
     mesh->indexCount = GLsizei(g.indices.size());
     mesh->closed = g.closed;
+    mesh->shadow = mesh.get();
     return mesh;
+}
+
+void release(GlMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
 }
 } // namespace
 
@@ -47,11 +54,10 @@ GlMeshCache::GlMeshCache(std::string contentDir) : dir_(std::move(contentDir)) {
 
 GlMeshCache::~GlMeshCache() {
     for (auto& [name, mesh] : meshes_) {
-        if (!mesh) continue;
-        glDeleteVertexArrays(1, &mesh->vao);
-        glDeleteBuffers(1, &mesh->vertexBuffer);
-        glDeleteBuffers(1, &mesh->indexBuffer);
+        if (mesh) release(*mesh);
     }
+    for (auto& mesh : coarse_)
+        release(*mesh);
 }
 
 const GlMesh* GlMeshCache::find(const std::string& name) {
@@ -61,6 +67,11 @@ const GlMesh* GlMeshCache::find(const std::string& name) {
     std::unique_ptr<GlMesh> mesh;
     if (builtinGeometry(name, g)) {
         mesh = upload(g);
+        const std::size_t fine = g.indices.size();
+        if (builtinGeometry(name, g, true) && g.indices.size() < fine) {
+            coarse_.push_back(upload(g));
+            mesh->shadow = coarse_.back().get();
+        }
     } else if (!render::isSafeAssetName(name)) {
         engineWarning("mesh \"" + name + "\": not a valid asset name");
     } else {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/gl/GlHeaders.h"
 
@@ -16,6 +17,9 @@ struct GlMesh {
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
     bool closed = true; // back faces may be culled
+    // What may draw it into the shadow map where a texel is large beside it: a round
+    // built-in shape cut half as finely, else the mesh itself.
+    const GlMesh* shadow = this;
 };
 
 class GlMeshCache {
@@ -34,6 +38,7 @@ class GlMeshCache {
   private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_; // null: failed
+    std::vector<std::unique_ptr<GlMesh>> coarse_; // the shadow map's round shapes
 };
 
 /// Per-instance data of a scene draw, as the scene shaders read it.

@@ -649,16 +649,20 @@ bool GlRenderBackend::Impl::collectCasters(const RenderFrame& frame, const SunSh
             continue;
         DrawItem item;
         if (!itemFor(*r, item) || item.blended) continue;
+        // The coarse outline strays from the fine one by 3.5% of the size at most: where
+        // that is a tenth of a texel, the filtered shadow cannot tell them apart.
+        float size = std::max({b.extents.x, b.extents.y, b.extents.z});
+        if (size * 0.035f < 0.1f * sun.texelWorld) item.mesh = item.mesh->shadow;
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
     for (DrawItem& it : items) {
         it.texture = 0; // the shadow pass groups by mesh alone
         it.unlit = false;
         it.cull = false;
         it.mirrored = false;
     }
+    std::sort(items.begin(), items.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
     instances.clear();
     shadowMeshes.clear();
     for (const DrawItem& it : items) {

@@ -6,8 +6,11 @@ namespace bf::gl {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24; // around the y axis
-constexpr int kRings = 12;    // from pole to pole
+// How finely round shapes are cut.
+struct Cuts {
+    int segments = 24; // around the y axis
+    int rings = 12;    // from pole to pole
+};
 
 std::uint32_t addVertex(MeshGeometry& g, Vec3 p, Vec3 n, Vec2 uv) {
     g.vertices.push_back({p, n, uv});
@@ -58,42 +61,46 @@ struct ProfilePoint {
     float v;
 };
 
-void revolve(MeshGeometry& g, const std::vector<ProfilePoint>& profile) {
+void revolve(MeshGeometry& g, const std::vector<ProfilePoint>& profile, Cuts cuts) {
+    const int segments = cuts.segments;
     std::uint32_t base = static_cast<std::uint32_t>(g.vertices.size());
     for (const ProfilePoint& p : profile) {
-        for (int s = 0; s <= kSegments; ++s) {
-            float t = float(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float t = float(s) / float(segments);
             float a = t * 2 * kPi;
             Vec3 dir{std::cos(a), 0, std::sin(a)};
             addVertex(g, dir * p.radius + Vec3(0, p.y, 0),
                       glm::normalize(dir * p.normal.x + Vec3(0, p.normal.y, 0)), {t, p.v});
         }
     }
-    const std::uint32_t row = kSegments + 1;
+    const std::uint32_t row = segments + 1;
     for (std::size_t r = 0; r + 1 < profile.size(); ++r) {
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             std::uint32_t a = base + std::uint32_t(r) * row + s;
             addQuad(g, a, a + 1, a + row + 1, a + row);
         }
     }
 }
 
-void addCap(MeshGeometry& g, float y, float radius, float sign) {
+void addCap(MeshGeometry& g, float y, float radius, float sign, Cuts cuts) {
+    const int segments = cuts.segments;
     std::uint32_t centre = addVertex(g, {0, y, 0}, {0, sign, 0}, {0.5f, 0.5f});
     std::uint32_t first = static_cast<std::uint32_t>(g.vertices.size());
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = float(s) / kSegments * 2 * kPi;
+    for (int s = 0; s <= segments; ++s) {
+        float a = float(s) / float(segments) * 2 * kPi;
         addVertex(g, {std::cos(a) * radius, y, std::sin(a) * radius}, {0, sign, 0},
                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
-    for (int s = 0; s < kSegments; ++s)
+    for (int s = 0; s < segments; ++s)
         g.indices.insert(g.indices.end(), {centre, first + s, first + s + 1});
 }
 
 // A half sphere of radius r centred at height y, towards +1 (top) or −1 (bottom).
-void addDome(std::vector<ProfilePoint>& profile, float y, float r, float side, float v0, float v1) {
-    for (int i = 0; i <= kRings / 2; ++i) {
-        float t = float(i) / (float(kRings) / 2);
+void addDome(std::vector<ProfilePoint>& profile, float y, float r, float side, float v0, float v1,
+             Cuts cuts) {
+    const int rings = cuts.rings;
+    for (int i = 0; i <= rings / 2; ++i) {
+        float t = float(i) / (float(rings) / 2);
         // From the equator to the pole for the top, pole to equator for the bottom.
         float phi = side > 0 ? t * kPi / 2 : (t - 1) * kPi / 2;
         float c = std::cos(phi), s = std::sin(phi);
@@ -101,27 +108,28 @@ void addDome(std::vector<ProfilePoint>& profile, float y, float r, float side, f
     }
 }
 
-void makeSphere(MeshGeometry& g) {
+void makeSphere(MeshGeometry& g, Cuts cuts) {
+    const int rings = cuts.rings;
     std::vector<ProfilePoint> profile;
-    for (int i = 0; i <= kRings; ++i) {
-        float phi = (float(i) / kRings - 0.5f) * kPi;
+    for (int i = 0; i <= rings; ++i) {
+        float phi = (float(i) / float(rings) - 0.5f) * kPi;
         float c = std::cos(phi), s = std::sin(phi);
-        profile.push_back({0.5f * c, 0.5f * s, {c, s}, float(i) / kRings});
+        profile.push_back({0.5f * c, 0.5f * s, {c, s}, float(i) / float(rings)});
     }
-    revolve(g, profile);
+    revolve(g, profile, cuts);
 }
 
-void makeCylinder(MeshGeometry& g) {
-    revolve(g, {{0.5f, -1, {1, 0}, 0}, {0.5f, 1, {1, 0}, 1}});
-    addCap(g, 1, 0.5f, 1);
-    addCap(g, -1, 0.5f, -1);
+void makeCylinder(MeshGeometry& g, Cuts cuts) {
+    revolve(g, {{0.5f, -1, {1, 0}, 0}, {0.5f, 1, {1, 0}, 1}}, cuts);
+    addCap(g, 1, 0.5f, 1, cuts);
+    addCap(g, -1, 0.5f, -1, cuts);
 }
 
-void makeCapsule(MeshGeometry& g) {
+void makeCapsule(MeshGeometry& g, Cuts cuts) {
     std::vector<ProfilePoint> profile;
-    addDome(profile, -0.5f, 0.5f, -1, 0, 0.25f);
-    addDome(profile, 0.5f, 0.5f, 1, 0.75f, 1);
-    revolve(g, profile);
+    addDome(profile, -0.5f, 0.5f, -1, 0, 0.25f, cuts);
+    addDome(profile, 0.5f, 0.5f, 1, 0.75f, 1, cuts);
+    revolve(g, profile, cuts);
 }
 
 void makePlane(MeshGeometry& g, int cells) {
@@ -153,16 +161,18 @@ void makeQuad(MeshGeometry& g) {
 }
 } // namespace
 
-bool builtinGeometry(std::string_view name, MeshGeometry& out) {
+bool builtinGeometry(std::string_view name, MeshGeometry& out, bool coarse) {
     out = {};
+    Cuts cuts;
+    if (coarse) cuts = {cuts.segments / 2, cuts.rings / 2};
     if (name == "box")
         makeBox(out);
     else if (name == "sphere")
-        makeSphere(out);
+        makeSphere(out, cuts);
     else if (name == "cylinder")
-        makeCylinder(out);
+        makeCylinder(out, cuts);
     else if (name == "capsule")
-        makeCapsule(out);
+        makeCapsule(out, cuts);
     else if (name == "plane")
         makePlane(out, 4);
     else if (name == "quad")

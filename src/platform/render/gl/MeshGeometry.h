@@ -22,7 +22,8 @@ struct MeshGeometry {
     bool closed = true;
 };
 
-/// The geometry of a built-in shape; false for another name.
-bool builtinGeometry(std::string_view name, MeshGeometry& out);
+/// The geometry of a built-in shape; false for another name. Coarse: round shapes cut half
+/// as finely (for shadow maps whose texels are larger than the difference).
+bool builtinGeometry(std::string_view name, MeshGeometry& out, bool coarse = false);
 
 } // namespace bf::gl
