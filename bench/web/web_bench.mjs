@@ -16,8 +16,9 @@ const { base, server } = await serve(root);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = []; // [figure, value, goal, met]
 function report(what, value, unit, goal, met) {
-  console.log(`${what}: ${value} ${unit} (goal ${goal})`);
-  rows.push([what, `${value} ${unit}`, goal, met === undefined ? "" : met ? "yes" : "**no**"]);
+  const shown = unit ? `${value} ${unit}` : `${value}`;
+  console.log(`${what}: ${shown}${goal ? ` (goal ${goal})` : ""}`);
+  rows.push([what, shown, goal, met === undefined ? "" : met ? "yes" : "**no**"]);
 }
 
 const wasm = await readFile(join(root, "bikefactory.wasm"));
@@ -89,8 +90,8 @@ try {
   console.log(`frame rate windows: ${windows.map((f) => f.toFixed(1)).join(", ")}`);
   report("frames a second in a running level at 390x844 (median of three 3 s windows)",
     fps.toFixed(1), "fps", "≥ 55", fps >= 55);
-  report("scene scale the back end chose (share of the canvas's width and height)",
-    Number(scale).toFixed(2), "", "UI at 1");
+  report("scene scale the back end chose (share of the canvas's width and height; UI at 1)",
+    Number(scale).toFixed(2), "", "");
   await context.close();
 } finally {
   await browser.close();
