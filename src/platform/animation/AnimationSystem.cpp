@@ -5,6 +5,7 @@
 
 #include "platform/animation/AnimationController.h"
 #include "platform/animation/PathFollower.h"
+#include "platform/core/AssetFileCache.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
 
@@ -30,7 +31,17 @@ float hopOffset(float s, int hops, float height) {
     float f = h - std::floor(h);
     return 4.0f * height * f * (1.0f - f);
 }
+
+// Keyed by path, and the name is the file's stem, so one path is always one asset.
+AssetFileCache<AnimationAsset>& animationFiles() {
+    static AssetFileCache<AnimationAsset> files;
+    return files;
+}
 } // namespace
+
+std::uint64_t AnimationSystem::fileReads() {
+    return animationFiles().reads();
+}
 
 AnimationSystem& AnimationSystem::current() {
     return world().service<AnimationSystem>();
@@ -48,7 +59,14 @@ std::shared_ptr<const AnimationAsset> AnimationSystem::findAsset(const std::stri
     std::string dir = w ? w->scenes().contentDir() : SceneManager::defaultContentDir();
     std::string path = dir + "/animation/" + name + ".anim.json";
     std::string why;
-    auto asset = AnimationAsset::loadFile(path, name, why);
+    std::shared_ptr<const AnimationAsset> asset;
+    if (FileStamp stamp; !readFileStamp(path, stamp)) {
+        why = path + ": cannot be read";
+    } else {
+        asset = animationFiles().get(
+            path, stamp, [&](std::string& e) { return AnimationAsset::loadFile(path, name, e); },
+            why);
+    }
     if (!asset) {
         error = "animation controller \"" + name + "\": " + why;
         return nullptr;

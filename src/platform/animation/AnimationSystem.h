@@ -32,11 +32,14 @@ class AnimationSystem : public Service {
 
     void animate() override;
 
-    /// The asset content/animation/NAME.anim.json (read once per world), or one added in
+    /// The asset content/animation/NAME.anim.json (parsed once per process until the file
+    /// changes), or one added in
     /// code; null with a one-line reason when it is missing or invalid.
     std::shared_ptr<const AnimationAsset> findAsset(const std::string& name, std::string& error);
     /// Makes an asset built in code available under a name (tests, generated content).
     void addAsset(const std::string& name, std::shared_ptr<const AnimationAsset> asset);
+    /// How many animation files this process has read and parsed.
+    static std::uint64_t fileReads();
 
     /// Jump tweens (see JumpTween.h); with an owner, onDone runs only while it lives.
     void startJump(SceneObject& obj, const Vec3& end, float height, int hops, float duration,

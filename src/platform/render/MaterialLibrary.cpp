@@ -1,5 +1,6 @@
 #include "platform/render/MaterialLibrary.h"
 
+#include "platform/core/AssetFileCache.h"
 #include "platform/core/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,17 @@
 #include "platform/scene/SceneManager.h"
 
 namespace bf {
+
+namespace {
+AssetFileCache<Material>& materialFiles() {
+    static AssetFileCache<Material> files;
+    return files;
+}
+} // namespace
+
+std::uint64_t MaterialLibrary::fileReads() {
+    return materialFiles().reads();
+}
 
 std::shared_ptr<Material> MaterialLibrary::defaultMaterial() {
     if (!default_) default_ = std::make_shared<Material>(std::string(kDefault));
@@ -39,16 +51,28 @@ std::shared_ptr<Material> MaterialLibrary::find(std::string_view name, std::stri
     std::string key(name);
     if (!render::isSafeAssetName(name)) return fail("bad material name \"" + key + "\"");
     std::string path = dir_ + "/materials/" + key + ".material.json";
-    if (!render::fileExists(path)) {
+    FileStamp stamp;
+    if (!readFileStamp(path, stamp)) {
         if (name == kDefault) return defaultMaterial();
         return fail("no material \"" + key + "\" (" + path + ")");
     }
-    Json j;
     std::string err;
-    auto m = std::make_shared<Material>(key);
-    if (!render::readJsonFile(path, j, err)) return fail(failures_[key] = err);
-    if (!json::guarded(err, [&] { return Material::parse(j, *m, err); }))
-        return fail(failures_[key] = path + ": " + err);
+    auto parsed = materialFiles().get(
+        path, stamp,
+        [&](std::string& why) -> std::shared_ptr<const Material> {
+            Json j;
+            if (!render::readJsonFile(path, j, why)) return nullptr;
+            auto m = std::make_shared<Material>(key);
+            if (!json::guarded(why, [&] { return Material::parse(j, *m, why); })) {
+                why = path + ": " + why;
+                return nullptr;
+            }
+            return m;
+        },
+        err);
+    if (!parsed) return fail(failures_[key] = err);
+    // This world's own copy: a world may change its shared materials, others must not see it.
+    auto m = std::make_shared<Material>(*parsed);
     return loaded_[key] = m;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,8 +10,9 @@
 
 namespace bf {
 
-/// The shared material assets of one world, each read once from
-/// content/materials/NAME.material.json. "Default" (plain white) is built in.
+/// The shared material assets of one world, from content/materials/NAME.material.json;
+/// a file is parsed once per process and each world gets its own copy. "Default" (plain
+/// white) is built in.
 class MaterialLibrary : public Service {
   public:
     /// Name of the built-in material.
@@ -22,6 +24,8 @@ class MaterialLibrary : public Service {
     std::shared_ptr<Material> defaultMaterial();
     /// Adds or replaces an asset in code (tests, generated content).
     void define(std::shared_ptr<Material> material);
+    /// How many material files this process has read and parsed (each once until it changes).
+    static std::uint64_t fileReads();
 
   private:
     std::string dir_;

@@ -1,5 +1,6 @@
 #include "platform/render/Sprite.h"
 
+#include "platform/core/AssetFileCache.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -27,7 +28,27 @@ bool readSize(const Json& j, const char* key, int& out, std::string& error) {
     out = static_cast<int>(v);
     return true;
 }
+
+// The sprite index, as read from its file.
+struct SpriteIndex {
+    std::map<std::string, SpriteInfo, std::less<>> sprites;
+    std::map<std::string, std::string, std::less<>> failures;
+};
+
+AssetFileCache<SpriteInfo>& spriteFiles() {
+    static AssetFileCache<SpriteInfo> files;
+    return files;
+}
+
+AssetFileCache<SpriteIndex>& spriteIndexFiles() {
+    static AssetFileCache<SpriteIndex> files;
+    return files;
+}
 } // namespace
+
+std::uint64_t SpriteLibrary::fileReads() {
+    return spriteFiles().reads() + spriteIndexFiles().reads();
+}
 
 bool parseSpriteInfo(const Json& j, SpriteInfo& out, std::string& error) {
     if (!j.is_object()) {
@@ -77,30 +98,42 @@ void SpriteLibrary::define(SpriteInfo info) {
 void SpriteLibrary::loadIndex() {
     indexLoaded_ = true;
     std::string path = dir_ + "/sprites/sprites.json";
-    if (!render::fileExists(path)) return;
-    Json j;
-    if (!render::readJsonFile(path, j, indexError_)) {
+    FileStamp stamp;
+    if (!readFileStamp(path, stamp)) return;
+    auto index = spriteIndexFiles().get(
+        path, stamp,
+        [&](std::string& why) -> std::shared_ptr<const SpriteIndex> {
+            Json j;
+            if (!render::readJsonFile(path, j, why)) return nullptr;
+            auto list = j.find("sprites");
+            if (list == j.end() || !list->is_object()) {
+                why = path + ": expected \"sprites\": { NAME: {...} }";
+                return nullptr;
+            }
+            auto out = std::make_shared<SpriteIndex>();
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                SpriteInfo info;
+                info.name = it.key();
+                std::string err;
+                if (!render::isSafeAssetName(info.name)) {
+                    out->failures[info.name] =
+                        path + ": sprites." + info.name + ": bad sprite name";
+                } else if (!json::guarded(err,
+                                          [&] { return parseSpriteInfo(it.value(), info, err); })) {
+                    out->failures[info.name] = path + ": sprites." + info.name + ": " + err;
+                } else {
+                    out->sprites[info.name] = std::move(info);
+                }
+            }
+            return out;
+        },
+        indexError_);
+    if (!index) {
         engineError(indexError_);
         return;
     }
-    auto list = j.find("sprites");
-    if (list == j.end() || !list->is_object()) {
-        indexError_ = path + ": expected \"sprites\": { NAME: {...} }";
-        engineError(indexError_);
-        return;
-    }
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        SpriteInfo info;
-        info.name = it.key();
-        std::string err;
-        if (!render::isSafeAssetName(info.name)) {
-            indexFailures_[info.name] = path + ": sprites." + info.name + ": bad sprite name";
-        } else if (!json::guarded(err, [&] { return parseSpriteInfo(it.value(), info, err); })) {
-            indexFailures_[info.name] = path + ": sprites." + info.name + ": " + err;
-        } else {
-            indexed_[info.name] = std::move(info);
-        }
-    }
+    indexed_ = index->sprites;
+    indexFailures_ = index->failures;
 }
 
 const SpriteInfo* SpriteLibrary::find(std::string_view name, std::string* error) {
@@ -122,18 +155,27 @@ const SpriteInfo* SpriteLibrary::find(std::string_view name, std::string* error)
 
     std::string key(name);
     std::string path = dir_ + "/sprites/" + key + ".sprite.json";
-    if (render::fileExists(path)) {
-        Json j;
+    if (FileStamp stamp; readFileStamp(path, stamp)) {
         std::string err;
-        SpriteInfo info;
-        info.name = key;
-        if (!render::readJsonFile(path, j, err) ||
-            !json::guarded(err, [&] { return parseSpriteInfo(j, info, err); })) {
-            if (err.rfind(path, 0) != 0) err = path + ": " + err;
+        auto info = spriteFiles().get(
+            path, stamp,
+            [&](std::string& why) -> std::shared_ptr<const SpriteInfo> {
+                Json j;
+                auto out = std::make_shared<SpriteInfo>();
+                out->name = key;
+                if (!render::readJsonFile(path, j, why) ||
+                    !json::guarded(why, [&] { return parseSpriteInfo(j, *out, why); })) {
+                    if (why.rfind(path, 0) != 0) why = path + ": " + why;
+                    return nullptr;
+                }
+                return out;
+            },
+            err);
+        if (!info) {
             failures_[key] = err;
             return fail(err);
         }
-        return &(loaded_[key] = std::move(info));
+        return &(loaded_[key] = *info);
     }
     if (!indexLoaded_) loadIndex();
     // Kept with the own-file sprites, so later look-ups skip the file check.

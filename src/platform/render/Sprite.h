@@ -2,6 +2,7 @@
 // Sprites are described by small JSON files: content/sprites/NAME.sprite.json, or an entry
 // of the index content/sprites/sprites.json. Pictures themselves are the back end's business;
 // the model only needs their pixel sizes.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ class SpriteLibrary : public Service {
     /// Forgets what was read from files, so the next look-up reads them again. Pointers
     /// returned earlier for file sprites become invalid.
     void reloadFiles();
+    /// How many sprite files this process has read and parsed (each once until it changes).
+    static std::uint64_t fileReads();
 
   private:
     void loadIndex();
