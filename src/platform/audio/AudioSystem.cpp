@@ -11,6 +11,7 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/WavReader.h"
+#include "platform/core/AssetFileCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -38,8 +39,10 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::vector<std:
     return ReadResult::Ok;
 }
 
+// A status call, not an open: the file is opened once, to be read.
 bool fileExists(const std::string& path) {
-    return static_cast<bool>(std::ifstream(path));
+    FileStamp stamp;
+    return readFileStamp(path, stamp);
 }
 
 // Synthesised clips made in this process, by name and description: a clip's samples follow
