@@ -83,7 +83,9 @@ void CollisionWorld::placeAdded() {
     for (ProxyId id : unplaced_)
         waiting += proxies_[id].live && !proxies_[id].placed;
     if (waiting > 256) {
-        optimize(); // places every waiting proxy, still ones straight into the hierarchy
+        // Places every waiting proxy, still ones straight into the hierarchy: a rough one,
+        // as the first step of a scene just loaded waits on it.
+        reorganise(true);
         return;
     }
     for (ProxyId id : unplaced_) {
@@ -185,7 +187,7 @@ void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint3
     if (morePairs) markDirty(id);
 }
 
-void CollisionWorld::optimize() {
+void CollisionWorld::reorganise(bool rough) {
     std::vector<StaticBvh::Item> items;
     items.reserve(liveCount_);
     for (ProxyId id = 0; id < proxies_.size(); ++id) {
@@ -213,15 +215,19 @@ void CollisionWorld::optimize() {
     }
     // The hierarchy's parts and the two trees share nothing: built side by side.
     bool treesBuilt = false;
-    statics_.build(std::move(items), [&](int parts, const std::function<void(int)>& part) {
-        treesBuilt = true;
-        spread(parts + 2, true, [&](int job) {
-            if (job < 2)
-                kinds_[job].tree.rebuild();
-            else
-                part(job - 2);
-        });
-    });
+    statics_.build(
+        std::move(items),
+        [&](int parts, const std::function<void(int)>& part) {
+            treesBuilt = true;
+            spread(parts + 2, true, [&](int job) {
+                if (job < 2)
+                    kinds_[job].tree.rebuild();
+                else
+                    part(job - 2);
+            });
+        },
+        rough);
+    roughAt_ = steps_;
     if (!treesBuilt)
         for (Kind& k : kinds_)
             k.tree.rebuild();
@@ -263,7 +269,8 @@ void CollisionWorld::maybeOptimize() {
             still += p.live && !p.isStatic && stillEnough(p);
         manyStill = still > 256 && still * 4 > moving;
     }
-    if (manyAdded || manyStale || manyStill) optimize();
+    bool refine = statics_.rough() && steps_ >= roughAt_ + kRefineAfter;
+    if (manyAdded || manyStale || manyStill || refine) optimize();
 }
 
 void CollisionWorld::markDirty(ProxyId id) {

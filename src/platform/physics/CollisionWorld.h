@@ -116,7 +116,7 @@ class CollisionWorld {
 
     /// Moves still proxies into the static hierarchies and lays the trees out again (done by
     /// itself after many additions, and from time to time as proxies come to rest).
-    void optimize();
+    void optimize() { reorganise(false); }
 
   private:
     struct Proxy {
@@ -185,6 +185,9 @@ class CollisionWorld {
         return (!p.movedSinceAdd && !p.desc.reports) || steps_ - p.lastMove >= kStillSteps;
     }
     void maybeOptimize();
+    // What optimize() does; a rough hierarchy costs less to build, and is built in full
+    // some steps later, past the first steps of a scene that must not wait on it.
+    void reorganise(bool rough);
     // Puts the proxies added since the last query where queries find them: all at once
     // through optimize() when there are many, else one by one into their trees.
     void placeAdded();
@@ -243,7 +246,9 @@ class CollisionWorld {
     std::uint32_t nextSerial_ = 1;
     std::size_t liveCount_ = 0;
     std::uint64_t steps_ = 0;
-    static constexpr std::uint64_t kStillSteps = 32; // steps unmoved before a proxy is still
+    std::uint64_t roughAt_ = 0;                       // step count of the last rough build
+    static constexpr std::uint64_t kStillSteps = 32;  // steps unmoved before a proxy is still
+    static constexpr std::uint64_t kRefineAfter = 16; // steps before a rough build is redone
 };
 
 } // namespace bf::phys

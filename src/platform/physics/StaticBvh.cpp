@@ -12,6 +12,7 @@ namespace {
 
 constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
 constexpr int kHeuristicBelow = 64; // item counts at which splits are chosen by area
+constexpr int kRoughCurveAbove = 4; // a rough build splits along the curve down to this
 
 // Sorts the items along a space-filling curve through their centres and returns each one's
 // place on it: neighbours on the curve are neighbours in space, so halving the sorted list
@@ -134,10 +135,12 @@ void StaticBvh::clear() {
     users_.clear();
     root_ = -1;
     leafOrder_ = false;
+    rough_ = false;
 }
 
-void StaticBvh::build(std::vector<Item> items, const Runner& run) {
+void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     clear();
+    rough_ = rough;
     if (items.empty()) return;
     rootBox_ = boundsOf(items.data(), static_cast<int>(items.size()));
     std::vector<std::uint32_t> codes = sortAlongCurve(items, rootBox_);
@@ -166,7 +169,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run) {
         const Span& sp = *bySpan[static_cast<std::size_t>(i)];
         partRoot[static_cast<std::size_t>(i)] =
             buildBinary(parts[static_cast<std::size_t>(i)], items.data() + sp.begin,
-                        codes.data() + sp.begin, sp.count, sp.depth);
+                        codes.data() + sp.begin, sp.count, sp.depth, rough);
     };
     if (run)
         run(partCount, buildPart);
@@ -264,7 +267,7 @@ std::int32_t StaticBvh::collapse(std::int32_t binary) {
 // least (binned by centre along the axis where the centres spread widest); the median along
 // that axis for a handful of items, when all centres share a bin, or deep in the tree.
 std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
-                                    int depth) {
+                                    int depth, bool rough) {
     if (count == 1) {
         // Items are numbered in the order the build places them.
         BinaryNode leaf;
@@ -275,10 +278,10 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
         part.nodes[part.nextNode] = leaf;
         return part.nextNode++;
     }
-    if (count > kHeuristicBelow && codes[0] != codes[count - 1]) {
+    if (count > (rough ? kRoughCurveAbove : kHeuristicBelow) && codes[0] != codes[count - 1]) {
         const int mid = curveSplit(codes, count);
-        return join(part, buildBinary(part, items, codes, mid, depth + 1),
-                    buildBinary(part, items + mid, codes + mid, count - mid, depth + 1));
+        return join(part, buildBinary(part, items, codes, mid, depth + 1, rough),
+                    buildBinary(part, items + mid, codes + mid, count - mid, depth + 1, rough));
     }
     Aabb centres = kEmpty;
     for (int i = 0; i < count; ++i) {
@@ -288,7 +291,7 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
     }
     glm::vec3 extent = centres.max - centres.min;
     int mid = 0;
-    bool byArea = count > 4 && depth < 40;
+    bool byArea = !rough && count > 4 && depth < 40;
     if (extent.x >= extent.y && extent.x >= extent.z)
         mid = splitSmall<0>(items, count, centres.min.x, extent.x, byArea);
     else if (extent.y >= extent.z)
@@ -296,8 +299,8 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
     else
         mid = splitSmall<2>(items, count, centres.min.z, extent.z, byArea);
     // Below the curve's splits the items are reordered, so their codes no longer apply.
-    std::int32_t left = buildBinary(part, items, codes, mid, depth + 1);
-    std::int32_t right = buildBinary(part, items + mid, codes, count - mid, depth + 1);
+    std::int32_t left = buildBinary(part, items, codes, mid, depth + 1, rough);
+    std::int32_t right = buildBinary(part, items + mid, codes, count - mid, depth + 1, rough);
     return join(part, left, right);
 }
 

@@ -14,8 +14,10 @@
 // two cache lines), with nodes in depth-first order. Below its top splits a large set is
 // built in parts, which may be built at once on several threads. A walk is bound by memory
 // latency and branch misses, so it pushes children without branches or sorting and
-// prefetches the nodes it will visit. It cannot change after build(); the collision world
-// rebuilds it when enough of its entries have gone stale.
+// prefetches the nodes it will visit. A rough build splits along the curve nearly to the
+// leaves and by the median below: several times cheaper, its walks somewhat slower. It
+// cannot change after build(); the collision world rebuilds it when enough of its entries
+// have gone stale, and a rough one in full once the scene has settled in.
 
 namespace bf::phys {
 
@@ -30,8 +32,11 @@ class StaticBvh {
     /// Runs job(0..count-1), in any order or at once.
     using Runner = std::function<void(int count, const std::function<void(int)>& job)>;
     /// Replaces the contents by these items. Large sets are built in parts, through `run`
-    /// when given (on threads, say); the result is the same.
-    void build(std::vector<Item> items, const Runner& run = {});
+    /// when given (on threads, say); the result is the same. `rough` trades walking speed
+    /// for a cheaper build.
+    void build(std::vector<Item> items, const Runner& run = {}, bool rough = false);
+    /// Whether the last build was a rough one.
+    bool rough() const { return rough_; }
     /// Empties the hierarchy.
     void clear();
     /// Number of items.
@@ -86,7 +91,7 @@ class StaticBvh {
     std::int32_t planSpans(std::vector<Span>& spans, int& parts, const std::uint32_t* codes,
                            int begin, int count, int depth);
     static std::int32_t buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
-                                    int depth);
+                                    int depth, bool rough);
     static std::int32_t join(Part& part, std::int32_t left, std::int32_t right);
     std::int32_t collapse(std::int32_t binary);
     void fill(Node& n, const std::int32_t* kids, int count);
@@ -96,6 +101,7 @@ class StaticBvh {
     std::vector<std::uint32_t> users_; // by item index
     std::int32_t root_ = -1;           // node index, or ~0 for a single item
     bool leafOrder_ = false;           // users_[i] == i
+    bool rough_ = false;
     Aabb rootBox_;
     std::uint8_t rootClasses_ = 0;
 };
