@@ -157,35 +157,40 @@ TEST(StaticBvh, QueriesAndRaysWithClassFilters) {
         boxes.push_back(b);
         items.push_back({b, i, static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1)});
     }
-    StaticBvh bvh;
-    bvh.build(items);
-    std::vector<std::uint32_t> order = bvh.renumberInLeafOrder();
-    ASSERT_EQ(order.size(), items.size());
-    std::uniform_real_distribution<float> pos(-45.0f, 45.0f);
-    for (int q = 0; q < 300; ++q) {
-        glm::vec3 c(pos(rng), pos(rng) * 0.3f, pos(rng));
-        Aabb probe{c - glm::vec3(3.0f), c + glm::vec3(3.0f)};
-        unsigned classes = 1u + static_cast<unsigned>(q % 3);
-        std::set<std::uint32_t> got, expected;
-        bvh.query(probe, classes, [&](std::uint32_t item) {
-            got.insert(order[item]);
-            return true;
-        });
-        for (std::uint32_t i = 0; i < boxes.size(); ++i)
-            if (boxes[i].overlaps(probe) && (items[i].classes & classes)) expected.insert(i);
-        ASSERT_EQ(got, expected) << "query " << q;
+    // A rough build walks slower, never answers differently.
+    for (bool rough : {false, true}) {
+        SCOPED_TRACE(rough ? "rough" : "full");
+        StaticBvh bvh;
+        bvh.build(items, {}, rough);
+        EXPECT_EQ(bvh.rough(), rough);
+        std::vector<std::uint32_t> order = bvh.renumberInLeafOrder();
+        ASSERT_EQ(order.size(), items.size());
+        std::uniform_real_distribution<float> pos(-45.0f, 45.0f);
+        for (int q = 0; q < 300; ++q) {
+            glm::vec3 c(pos(rng), pos(rng) * 0.3f, pos(rng));
+            Aabb probe{c - glm::vec3(3.0f), c + glm::vec3(3.0f)};
+            unsigned classes = 1u + static_cast<unsigned>(q % 3);
+            std::set<std::uint32_t> got, expected;
+            bvh.query(probe, classes, [&](std::uint32_t item) {
+                got.insert(order[item]);
+                return true;
+            });
+            for (std::uint32_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].overlaps(probe) && (items[i].classes & classes)) expected.insert(i);
+            ASSERT_EQ(got, expected) << "query " << q;
 
-        glm::vec3 dir = glm::normalize(glm::vec3(pos(rng), pos(rng) * 0.1f, pos(rng)));
-        std::set<std::uint32_t> walked;
-        bvh.raycast(c, dir, 30.0f, classes, [&](std::uint32_t item, float maxT) {
-            walked.insert(order[item]);
-            return maxT;
-        });
-        glm::vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
-        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-            if (!(items[i].classes & classes)) continue;
-            if (detail::rayBoxEntry(boxes[i], c, inv, 30.0f) >= 0.0f) {
-                EXPECT_TRUE(walked.count(i)) << "ray " << q << " missed " << i;
+            glm::vec3 dir = glm::normalize(glm::vec3(pos(rng), pos(rng) * 0.1f, pos(rng)));
+            std::set<std::uint32_t> walked;
+            bvh.raycast(c, dir, 30.0f, classes, [&](std::uint32_t item, float maxT) {
+                walked.insert(order[item]);
+                return maxT;
+            });
+            glm::vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+            for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+                if (!(items[i].classes & classes)) continue;
+                if (detail::rayBoxEntry(boxes[i], c, inv, 30.0f) >= 0.0f) {
+                    EXPECT_TRUE(walked.count(i)) << "ray " << q << " missed " << i;
+                }
             }
         }
     }
