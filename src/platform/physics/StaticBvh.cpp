@@ -153,7 +153,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         planSpans(spans, partCount, codes.data(), 0, static_cast<int>(items.size()), 0);
     // A binary tree over n items has 2n - 1 nodes: each part writes its own stretch of the
     // node and user arrays, parts in curve order, the joins above them after all parts.
-    binary_.resize(2 * items.size() - 1);
+    binary_ = std::make_unique_for_overwrite<BinaryNode[]>(2 * items.size() - 1);
     users_.resize(items.size());
     std::vector<Part> parts(static_cast<std::size_t>(partCount));
     std::vector<std::int32_t> partRoot(parts.size());
@@ -162,7 +162,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         if (sp.part >= 0) bySpan[static_cast<std::size_t>(sp.part)] = &sp;
     std::int32_t nextNode = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts[i] = {binary_.data(), nextNode, users_.data(), bySpan[i]->begin};
+        parts[i] = {binary_.get(), nextNode, users_.data(), bySpan[i]->begin};
         nextNode += 2 * bySpan[i]->count - 1;
     }
     auto buildPart = [&](int i) {
@@ -177,7 +177,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         for (int i = 0; i < partCount; ++i)
             buildPart(i);
     // Spans are planned parents first, so children are joined before their parents here.
-    Part joins{binary_.data(), nextNode, users_.data(), 0};
+    Part joins{binary_.get(), nextNode, users_.data(), 0};
     std::vector<std::int32_t> spanNode(spans.size(), -1);
     for (std::size_t i = spans.size(); i-- > 0;) {
         const Span& sp = spans[i];
@@ -193,8 +193,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         nodes_.reserve(items.size() / 2 + 1);
         root_ = collapse(root);
     }
-    binary_.clear();
-    binary_.shrink_to_fit();
+    binary_.reset();
 }
 
 // Splits along the curve, as buildBinary does, down to spans small enough for one part.
@@ -270,12 +269,8 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
                                     int depth, bool rough) {
     if (count == 1) {
         // Items are numbered in the order the build places them.
-        BinaryNode leaf;
-        leaf.box = items[0].box;
-        leaf.item = part.nextItem;
-        leaf.classes = items[0].classes;
+        part.nodes[part.nextNode] = {items[0].box, -1, -1, part.nextItem, items[0].classes};
         part.users[part.nextItem++] = items[0].user;
-        part.nodes[part.nextNode] = leaf;
         return part.nextNode++;
     }
     if (count > (rough ? kRoughCurveAbove : kHeuristicBelow) && codes[0] != codes[count - 1]) {
@@ -305,12 +300,10 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
 }
 
 std::int32_t StaticBvh::join(Part& part, std::int32_t left, std::int32_t right) {
-    BinaryNode n;
-    n.box = Aabb::merged(part.nodes[left].box, part.nodes[right].box);
-    n.classes = part.nodes[left].classes | part.nodes[right].classes;
-    n.left = left;
-    n.right = right;
-    part.nodes[part.nextNode] = n;
+    const BinaryNode& l = part.nodes[left];
+    const BinaryNode& r = part.nodes[right];
+    part.nodes[part.nextNode] = {Aabb::merged(l.box, r.box), left, right, -1,
+                                 static_cast<std::uint8_t>(l.classes | r.classes)};
     return part.nextNode++;
 }
 

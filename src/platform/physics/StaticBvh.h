@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // A bounding-volume hierarchy built once over boxes that do not move, laid out for walking
@@ -66,12 +67,14 @@ class StaticBvh {
         std::int32_t child[kWidth];
         std::uint32_t classes[kWidth]; // of everything below each child; 0 when unused
     };
-    // The binary tree of the build, before it is collapsed.
+    // The binary tree of the build, before it is collapsed. Left unset when allocated (each
+    // node is written once, by the part that builds it), so its pages are first touched
+    // there, on the part's thread.
     struct BinaryNode {
         Aabb box;
-        std::int32_t left = -1, right = -1; // -1 for a leaf
-        std::int32_t item = -1;
-        std::uint8_t classes = 0;
+        std::int32_t left, right; // -1 for a leaf
+        std::int32_t item;        // -1 for an inner node
+        std::uint8_t classes;
     };
 
     // Part of the binary tree, built on its own into its stretch of the shared arrays: nodes
@@ -96,7 +99,7 @@ class StaticBvh {
     std::int32_t collapse(std::int32_t binary);
     void fill(Node& n, const std::int32_t* kids, int count);
 
-    std::vector<BinaryNode> binary_;
+    std::unique_ptr<BinaryNode[]> binary_;
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> users_; // by item index
     std::int32_t root_ = -1;           // node index, or ~0 for a single item
