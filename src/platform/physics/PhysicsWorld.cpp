@@ -13,7 +13,7 @@
 #include "platform/physics/SphereCollider.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace bf {
 
@@ -169,12 +169,18 @@ bool PhysicsWorld::isIgnoringContacts(const Collider& a, const Collider& b) cons
 
 namespace {
 
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u); // the browser's library has no bit_cast yet
+    return u;
+}
+
 // Bit for bit, so a NaN that stays put is no change.
 template <int N, glm::qualifier Q>
 bool sameBits(const glm::vec<N, float, Q>& a, const glm::vec<N, float, Q>& b) {
     bool same = true;
     for (int i = 0; i < N; ++i)
-        same &= std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]);
+        same &= bitsOf(a[i]) == bitsOf(b[i]);
     return same;
 }
 
