@@ -39,12 +39,6 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::vector<std:
     return ReadResult::Ok;
 }
 
-// A status call, not an open: the file is opened once, to be read.
-bool fileExists(const std::string& path) {
-    FileStamp stamp;
-    return readFileStamp(path, stamp);
-}
-
 // Synthesised clips made in this process, by name and description: a clip's samples follow
 // from its description alone, and making them is most of what loading a scene with a
 // playing clip costs. Bounded, so that a stream of distinct descriptions cannot grow it.
@@ -74,14 +68,27 @@ RenderedClips& renderedClips() {
     return clips;
 }
 
+// A clip file as read and checked: its bytes, and for a wave file its samples. Shared by
+// every world, so a scene's clips are read once per process until a file changes.
+struct ClipFile {
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const ClipData> wav;
+};
+
+AssetFileCache<ClipFile>& clipFiles() {
+    static AssetFileCache<ClipFile> files;
+    return files;
+}
+
 // Reads a clip; a synthesised one is only checked unless `render`, since making its samples
 // is most of a scene load's cost and many clips are never played. `out` stays null then.
 bool loadClipFile(const std::string& dir, const std::string& name,
                   std::shared_ptr<const ClipData>& out, std::string& error, bool render) {
     const std::string wav = dir + "/" + name + ".wav";
     const std::string desc = dir + "/" + name + ".clip.json";
-    const bool haveWav = fileExists(wav);
-    const bool haveDesc = fileExists(desc);
+    FileStamp wavStamp, descStamp;
+    const bool haveWav = readFileStamp(wav, wavStamp);
+    const bool haveDesc = readFileStamp(desc, descStamp);
     if (haveWav && haveDesc) {
         error = "both " + wav + " and " + desc + " exist";
         return false;
@@ -91,36 +98,56 @@ bool loadClipFile(const std::string& dir, const std::string& name,
         return false;
     }
     const std::string& path = haveWav ? wav : desc;
-    std::vector<std::uint8_t> bytes;
-    switch (readFile(path, haveWav ? kMaxWavBytes : kMaxDescriptionBytes, bytes)) {
-    case ReadResult::Ok:
-        break;
-    case ReadResult::TooLarge:
-        error = path + ": file is too large";
-        return false;
-    default:
-        error = path + ": cannot be read";
-        return false;
+    auto file = clipFiles().get(
+        path, haveWav ? wavStamp : descStamp,
+        [&](std::string& why) -> std::shared_ptr<const ClipFile> {
+            auto f = std::make_shared<ClipFile>();
+            switch (readFile(path, haveWav ? kMaxWavBytes : kMaxDescriptionBytes, f->bytes)) {
+            case ReadResult::Ok:
+                break;
+            case ReadResult::TooLarge:
+                why = path + ": file is too large";
+                return nullptr;
+            default:
+                why = path + ": cannot be read";
+                return nullptr;
+            }
+            auto clip = std::make_shared<ClipData>();
+            clip->name = name;
+            const std::string_view text(reinterpret_cast<const char*>(f->bytes.data()),
+                                        f->bytes.size());
+            std::string bad;
+            if (haveWav ? !readWav(f->bytes, *clip, bad)
+                        : !synthesizeClip(text, *clip, bad, false)) {
+                why = path + ": " + bad;
+                return nullptr;
+            }
+            if (haveWav) f->wav = std::move(clip);
+            return f;
+        },
+        error);
+    if (!file) return false;
+    if (haveWav) {
+        out = file->wav;
+        return true;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!render) return true;
+    const std::string_view text(reinterpret_cast<const char*>(file->bytes.data()),
+                                file->bytes.size());
     std::string key;
-    if (!haveWav && render) {
-        key.append(name).append(1, '\0').append(text);
-        if ((out = renderedClips().find(key))) return true;
-    }
+    key.append(name).append(1, '\0').append(text);
+    if ((out = renderedClips().find(key))) return true;
     auto clip = std::make_shared<ClipData>();
     clip->name = name;
     std::string why;
-    const bool ok = haveWav ? readWav(bytes, *clip, why) : synthesizeClip(text, *clip, why, render);
-    if (!ok) {
+    if (!synthesizeClip(text, *clip, why, true)) {
         error = path + ": " + why;
         return false;
     }
-    if (haveWav || render) out = clip;
-    if (!key.empty()) renderedClips().keep(std::move(key), std::move(clip));
+    out = clip;
+    renderedClips().keep(std::move(key), std::move(clip));
     return true;
 }
-
 } // namespace
 
 bool isPlainAssetName(std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 namespace bf {
 
 bool readFileStamp(const std::string& path, FileStamp& out) {
@@ -11,6 +13,15 @@ bool readFileStamp(const std::string& path, FileStamp& out) {
     out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
                      static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     return true;
+}
+
+bool isSettled(const FileStamp& stamp) {
+    // Wide enough for the coarsest file clocks in use (two seconds).
+    constexpr std::int64_t kMarginNs = std::int64_t{3} * 1000000000;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return stamp.modifiedNs < now - kMarginNs;
 }
 
 } // namespace bf

@@ -1,8 +1,8 @@
 #pragma once
 // Parsed asset files shared by every world of the process, keyed by the file's path. Each
 // entry remembers the file's size and modification time, so a file edited while the game
-// runs is read again; a read that failed is not kept. The values are immutable, so worlds
-// cannot change each other's assets through it.
+// runs is read again; a read that failed is not kept, nor one of a file changed moments ago. The
+// values are immutable, so worlds cannot change each other's assets through it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +22,11 @@ struct FileStamp {
 /// Reads a file's stamp with one status call; false when it is not a regular file.
 bool readFileStamp(const std::string& path, FileStamp& out);
 
+/// Whether a file with this stamp was last changed long enough ago that a change now would
+/// show in its stamp: file clocks are coarse, so a file written twice within one tick keeps
+/// its size and time.
+bool isSettled(const FileStamp& stamp);
+
 template <class T> class AssetFileCache {
   public:
     using Parse = std::function<std::shared_ptr<const T>(std::string& error)>;
@@ -35,10 +40,11 @@ template <class T> class AssetFileCache {
             if (auto it = entries_.find(path); it != entries_.end() && it->second.stamp == stamp)
                 return it->second.value;
         }
+        const bool settled = isSettled(stamp);
         std::shared_ptr<const T> value = parse(error);
         std::lock_guard<std::mutex> lock(mutex_);
         ++reads_;
-        if (value)
+        if (value && settled)
             entries_[path] = Entry{stamp, value};
         else
             entries_.erase(path);

@@ -21,10 +21,11 @@ std::unique_ptr<World> worldOn(const ContentDir& content) {
     return w;
 }
 
-// Moves a file's modification time on, as an editor saving it a little later would.
-void touchLater(const std::string& path) {
+// Dates a file's last change some seconds back: a file changed moments ago is read again
+// on every look-up, since a second change within the file clock's tick would not show.
+void changedSecondsAgo(const std::string& path, int seconds) {
     namespace fs = std::filesystem;
-    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
 }
 
 std::shared_ptr<Material> material(World& w, const char* name, std::string* error = nullptr) {
@@ -41,6 +42,9 @@ TEST(AssetFileCacheTest, TwoWorldsShareOneParseOfEachAssetFile) {
     std::filesystem::create_directories(content.path() + "/animation");
     content.write("animation/Blink.anim.json", R"({ "format": 1, "entry": "Idle",
         "states": [ { "name": "Idle", "length": 1, "loop": true } ] })");
+    for (const char* file : {"materials/Belt.material.json", "sprites/Icon.sprite.json",
+                             "sprites/sprites.json", "animation/Blink.anim.json"})
+        changedSecondsAgo(content.path() + "/" + file, 60);
 
     struct Kind {
         const char* what;
@@ -87,18 +91,29 @@ TEST(AssetFileCacheTest, AnEditedFileIsReadAnew) {
     ContentDir content;
     std::string path =
         content.write("materials/Belt.material.json", R"({ "color": [0.5, 0.5, 0.5] })");
+    changedSecondsAgo(path, 60);
+    const std::uint64_t before = MaterialLibrary::fileReads();
     auto first = worldOn(content);
     EXPECT_FLOAT_EQ(material(*first, "Belt")->color.g, 0.5f);
     // Same size, so only the modification time tells the edit.
     content.write("materials/Belt.material.json", R"({ "color": [0.5, 0.2, 0.5] })");
-    touchLater(path);
+    changedSecondsAgo(path, 30);
     auto second = worldOn(content);
     EXPECT_FLOAT_EQ(material(*second, "Belt")->color.g, 0.2f);
+    EXPECT_EQ(MaterialLibrary::fileReads(), before + 2);
+    // Changed moments ago: read on every look-up until the file clock has moved on.
+    content.write("materials/Belt.material.json", R"({ "color": [0.5, 0.7, 0.5] })");
+    auto third = worldOn(content);
+    EXPECT_FLOAT_EQ(material(*third, "Belt")->color.g, 0.7f);
+    content.write("materials/Belt.material.json", R"({ "color": [0.5, 0.9, 0.5] })");
+    auto fourth = worldOn(content);
+    EXPECT_FLOAT_EQ(material(*fourth, "Belt")->color.g, 0.9f);
 }
 
 TEST(AssetFileCacheTest, ABadFileGivesItsErrorInEveryWorldUntilMended) {
     ContentDir content;
     std::string path = content.write("materials/Belt.material.json", R"({ "color": "red" })");
+    changedSecondsAgo(path, 60);
     for (int i = 0; i < 2; ++i) {
         auto w = worldOn(content);
         std::string error;
@@ -107,7 +122,7 @@ TEST(AssetFileCacheTest, ABadFileGivesItsErrorInEveryWorldUntilMended) {
         EXPECT_NE(error.find("Belt.material.json"), std::string::npos) << error;
     }
     content.write("materials/Belt.material.json", R"({ "color": [0, 1, 0, 1] })");
-    touchLater(path);
+    changedSecondsAgo(path, 30);
     auto mended = worldOn(content);
     auto m = material(*mended, "Belt");
     ASSERT_NE(m, nullptr);
