@@ -153,7 +153,7 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         planSpans(spans, partCount, codes.data(), 0, static_cast<int>(items.size()), 0);
     // A binary tree over n items has 2n - 1 nodes: each part writes its own stretch of the
     // node and user arrays, parts in curve order, the joins above them after all parts.
-    binary_ = std::make_unique_for_overwrite<BinaryNode[]>(2 * items.size() - 1);
+    binary_ = std::make_unique<BinaryNode[]>(2 * items.size() - 1);
     users_.resize(items.size());
     std::vector<Part> parts(static_cast<std::size_t>(partCount));
     std::vector<std::int32_t> partRoot(parts.size());

@@ -67,9 +67,8 @@ class StaticBvh {
         std::int32_t child[kWidth];
         std::uint32_t classes[kWidth]; // of everything below each child; 0 when unused
     };
-    // The binary tree of the build, before it is collapsed. Left unset when allocated (each
-    // node is written once, by the part that builds it), so its pages are first touched
-    // there, on the part's thread.
+    // The binary tree of the build, before it is collapsed; each node is written once, by
+    // the part that builds it.
     struct BinaryNode {
         Aabb box;
         std::int32_t left, right; // -1 for a leaf
