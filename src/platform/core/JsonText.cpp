@@ -170,10 +170,11 @@ bool parseInPlace(std::string_view text, Document& out, std::string& error) {
     }
     out.text.assign(text.begin(), text.end());
     out.text.push_back('\0');
-    // Full precision: numbers read exactly as the other reader reads them.
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag |
-                                rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseFullPrecisionFlag;
+    // Not the reader's full-precision numbers: in this version they normalise a zero
+    // significand (0e40) with undefined results. The plain path is exact for every number of
+    // up to 15 digits and exponents within ±22, which is what content holds, and within a
+    // few units in the last place beyond.
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
     rapidjson::ParseResult result;
     bool tooDeep = false;
     auto generate = [&](rapidjson::Document& doc) {
