@@ -169,7 +169,9 @@ bool parseInPlace(std::string_view text, Document& out, std::string& error) {
         return false;
     }
     out.text.assign(text.begin(), text.end());
-    out.text.push_back('\0');
+    // The end, and room behind it: the reader's UTF-8 check takes a whole sequence before it
+    // looks at the bytes, so a text ending in a lead byte would read three past the end.
+    out.text.insert(out.text.end(), 4, '\0');
     // Not the reader's full-precision numbers: in this version they normalise a zero
     // significand (0e40) with undefined results. The plain path is exact for every number of
     // up to 15 digits and exponents within ±22, which is what content holds, and within a
