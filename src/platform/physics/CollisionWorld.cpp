@@ -99,8 +99,9 @@ void CollisionWorld::takeOut(Proxy& p) {
     if (!p.placed) {
         // Still waiting in unplaced_; placeAdded skips it once it is no longer wanted there.
     } else if (p.isStatic) {
-        entries_[p.staticEntry].valid = false;
-        staticIds_[p.staticEntry] = kNoProxy;
+        const std::uint32_t entry = entryOf_[static_cast<std::size_t>(&p - proxies_.data())];
+        if (entriesFilled_) entries_[entry].valid = false;
+        staticIds_[entry] = kNoProxy;
         ++stale_;
     } else {
         kinds_[p.kind].tree.remove(p.leaf);
@@ -139,7 +140,7 @@ void CollisionWorld::setShape(ProxyId id, const Shape& shape) {
         return; // placed with this shape later
     }
     if (h.fat.contains(h.bounds)) {
-        if (p.isStatic) entries_[p.staticEntry].shape = shape;
+        if (p.isStatic && entriesFilled_) entries_[entryOf_[id]].shape = shape;
         return;
     }
     // Grow by the margin and stretch along the motion, expecting more of the same: 8 to 24
@@ -181,8 +182,8 @@ void CollisionWorld::setFlags(ProxyId id, bool trigger, bool reports, std::uint3
         p.kind = kind;
         putInTree(p, id);
         morePairs = true;
-    } else if (p.isStatic) {
-        entries_[p.staticEntry].layer = layer;
+    } else if (p.isStatic && entriesFilled_) {
+        entries_[entryOf_[id]].layer = layer;
     }
     if (morePairs) markDirty(id);
 }
@@ -231,28 +232,43 @@ void CollisionWorld::reorganise(bool rough) {
     if (!treesBuilt)
         for (Kind& k : kinds_)
             k.tree.rebuild();
-    // Entries in the hierarchy's leaf order, so a walk reads them front to back.
-    // The proxies lie in no order of memory along it: fetched a few ahead, in runs at once.
-    std::vector<std::uint32_t> order = statics_.renumberInLeafOrder();
-    entries_.resize(order.size());
-    constexpr std::size_t kEntryRun = 2048;
-    const int runs = static_cast<int>((order.size() + kEntryRun - 1) / kEntryRun);
-    spread(runs, true, [&](int run) {
-        const std::size_t begin = static_cast<std::size_t>(run) * kEntryRun;
-        const std::size_t end = std::min(order.size(), begin + kEntryRun);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i + 8 < end) __builtin_prefetch(&proxies_[order[i + 8]]);
-            Proxy& p = proxies_[order[i]];
-            const ProxyDesc& d = p.desc;
-            p.staticEntry = static_cast<std::uint32_t>(i);
-            entries_[i] = {d.shape, d.user, order[i], d.key, d.layer, true};
-        }
-    });
-    staticIds_ = std::move(order);
+    staticIds_ = statics_.renumberInLeafOrder();
+    entryOf_.resize(proxies_.size());
+    for (std::size_t i = 0; i < staticIds_.size(); ++i)
+        entryOf_[staticIds_[i]] = static_cast<std::uint32_t>(i);
+    // Only ray casts read the entries: a rough build, made while a scene's first step
+    // waits, leaves them to the first cast or the full build.
+    entriesFilled_ = false;
+    if (!rough) fillEntries();
     stale_ = 0;
     unplaced_.clear();
     for (Kind& k : kinds_)
         k.added = 0;
+}
+
+// Entries in the hierarchy's leaf order, so a walk reads them front to back. The proxies
+// lie in no order of memory along it: fetched a few ahead, in runs at once.
+void CollisionWorld::fillEntries() {
+    const std::size_t count = staticIds_.size();
+    entries_.resize(count);
+    constexpr std::size_t kEntryRun = 2048;
+    const int runs = static_cast<int>((count + kEntryRun - 1) / kEntryRun);
+    spread(runs, true, [&](int run) {
+        const std::size_t begin = static_cast<std::size_t>(run) * kEntryRun;
+        const std::size_t end = std::min(count, begin + kEntryRun);
+        for (std::size_t i = begin; i < end; ++i) {
+            const ProxyId id = staticIds_[i];
+            if (i + 8 < end && staticIds_[i + 8] != kNoProxy)
+                __builtin_prefetch(&proxies_[staticIds_[i + 8]]);
+            if (id == kNoProxy) {
+                entries_[i] = {};
+                continue;
+            }
+            const ProxyDesc& d = proxies_[id].desc;
+            entries_[i] = {d.shape, d.user, id, d.key, d.layer, true};
+        }
+    });
+    entriesFilled_ = true;
 }
 
 void CollisionWorld::maybeOptimize() {
@@ -260,7 +276,7 @@ void CollisionWorld::maybeOptimize() {
     ++steps_;
     std::size_t added = kinds_[0].added + kinds_[1].added;
     bool manyAdded = added > 256 && added * 4 > liveCount_;
-    bool manyStale = stale_ > 64 && stale_ * 8 > entries_.size();
+    bool manyStale = stale_ > 64 && stale_ * 8 > staticIds_.size();
     bool manyStill = false;
     std::size_t moving = kinds_[0].tree.leafCount() + kinds_[1].tree.leafCount();
     if (steps_ % 64 == 0 && moving > 256) {
@@ -439,6 +455,7 @@ void CollisionWorld::updateContacts(std::vector<ContactEvent>& leaves,
 bool CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                              std::uint32_t mask, bool hitTriggers, RayHit& hit) const {
     placeAddedForQuery();
+    if (!entriesFilled_) const_cast<CollisionWorld*>(this)->fillEntries();
     bool found = false;
     std::uint32_t foundKey = 0;
     float reach = maxDistance;

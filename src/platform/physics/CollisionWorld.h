@@ -127,21 +127,20 @@ class CollisionWorld {
         bool dirty = false;
         bool isStatic = false;
         bool movedSinceAdd = false;
-        bool placed = false;           // in a tree or the static hierarchy
-        std::uint64_t addedAt = 0;     // step count when added
-        std::uint8_t kind = 0;         // kSolid or kTrigger: which tree holds it
-        std::uint32_t staticEntry = 0; // while static
-        std::uint32_t refits = 0;      // tree boxes given since added: varies the look-ahead
+        bool placed = false;       // in a tree or the static hierarchy
+        std::uint64_t addedAt = 0; // step count when added
+        std::uint8_t kind = 0;     // kSolid or kTrigger: which tree holds it
+        std::uint32_t refits = 0;  // tree boxes given since added: varies the look-ahead
     };
     // What walks of the static hierarchy need of a static proxy, kept beside each other in
     // the hierarchy's leaf order so a walk does not touch the proxies themselves.
     struct StaticEntry {
         Shape shape;
-        void* user;
-        ProxyId id;
-        std::uint32_t key;
-        std::uint32_t layer;
-        bool valid; // still static and live
+        void* user = nullptr;
+        ProxyId id = kNoProxy;
+        std::uint32_t key = 0;
+        std::uint32_t layer = 0;
+        bool valid = false; // still static and live
     };
     // What pair searches and the pair pass read of a proxy, one cache line each, so neither
     // touches the proxies themselves.
@@ -185,6 +184,7 @@ class CollisionWorld {
         return (!p.movedSinceAdd && !p.desc.reports) || steps_ - p.lastMove >= kStillSteps;
     }
     void maybeOptimize();
+    void fillEntries();
     // What optimize() does; a rough hierarchy costs less to build, and is built in full
     // some steps later, past the first steps of a scene that must not wait on it.
     void reorganise(bool rough);
@@ -237,8 +237,10 @@ class CollisionWorld {
     PairSet ignored_;  // key pairs
     Kind kinds_[2];    // solid, trigger
     StaticBvh statics_;
-    std::vector<StaticEntry> entries_; // by static item
-    std::vector<ProxyId> staticIds_;   // by static item; kNoProxy once no longer valid
+    std::vector<StaticEntry> entries_;   // by static item
+    std::vector<ProxyId> staticIds_;     // by static item; kNoProxy once no longer valid
+    std::vector<std::uint32_t> entryOf_; // by proxy id: its static item, while static
+    bool entriesFilled_ = true;          // entries_ matches staticIds_
     std::vector<std::pair<std::uint32_t, std::uint32_t>> searchOrder_; // scratch
     std::vector<std::vector<Candidate>> found_;                        // scratch, by job
     std::vector<Verdict> verdicts_;                                    // scratch, by pair

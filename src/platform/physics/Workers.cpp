@@ -22,11 +22,9 @@ Workers::Workers(int threads, bool backOff) : backOff_(backOff) {
 }
 
 Workers::~Workers() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true);
+    batch_.fetch_add(1);
+    batch_.notify_all();
     for (std::thread& t : threads_)
         t.join();
 }
@@ -43,40 +41,31 @@ bool Workers::machineBusy() {
     return busy_;
 }
 
-void Workers::run(int count, const std::function<void(int)>& job) {
-    if (threads_.empty() || count <= 1 || serialBatches_ > 0 || machineBusy()) {
-        if (serialBatches_ > 0 && count > 1) --serialBatches_;
-        for (int i = 0; i < count; ++i)
-            job(i);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        count_ = count;
-        next_.store(0, std::memory_order_relaxed);
-        longestJob_.store(0, std::memory_order_relaxed);
-        unfinished_ = count;
-        ++batch_;
-    }
-    wake_.notify_all();
-    work(job, count);
-    // A worker that is still inside this batch could otherwise take a job of the next one
-    // with this batch's job.
-    const auto waitFrom = std::chrono::steady_clock::now();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return unfinished_ == 0 && inside_ == 0; });
-    job_ = nullptr;
-    // Waiting longer than the longest job ran means a worker was off its core mid-job: the
-    // machine has more to run than cores. Then run alone for a while.
-    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now() - waitFrom)
-                            .count();
-    if (backOff_ && waited > longestJob_.load(std::memory_order_relaxed) + 500000)
-        serialBatches_ = kSerialAfterStall;
+namespace {
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
-namespace {
+// Spins while `value` holds `old`, for at most `spin`; then sleeps until it changes,
+// counted in `sleepers` meanwhile.
+template <class T>
+void awaitChange(const std::atomic<T>& value, T old, std::chrono::microseconds spin,
+                 std::atomic<int>* sleepers = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (value.load() == old) {
+        if (std::chrono::steady_clock::now() >= until) {
+            if (sleepers) ++*sleepers;
+            value.wait(old);
+            if (sleepers) --*sleepers;
+            return;
+        }
+        for (int i = 0; i < 16; ++i)
+            pause();
+    }
+}
 
 // Time this thread has run, in nanoseconds: it does not count time spent off the core.
 std::int64_t threadNanos() {
@@ -87,39 +76,71 @@ std::int64_t threadNanos() {
 
 } // namespace
 
-void Workers::work(const std::function<void(int)>& job, int count) {
+void Workers::run(int count, const std::function<void(int)>& job) {
+    if (threads_.empty() || count <= 1 || serialBatches_ > 0 || machineBusy()) {
+        if (serialBatches_ > 0 && count > 1) --serialBatches_;
+        for (int i = 0; i < count; ++i)
+            job(i);
+        return;
+    }
+    const std::uint32_t batch = batch_.load() + 1;
+    unfinished_.store(count);
+    longestJob_.store(0);
+    // The claims of the last batch end before its job is replaced.
+    ticket_.store(std::uint64_t(batch) << 32);
+    job_.store(&job);
+    count_.store(count);
+    batch_.store(batch);
+    // A sleeping worker wakes the next: waking them all would keep this thread from its
+    // own jobs for as long as it takes.
+    if (sleepers_.load() > 0) batch_.notify_one();
+    work(&job, count, batch);
+    const auto waitFrom = std::chrono::steady_clock::now();
+    for (int left; (left = unfinished_.load()) != 0;)
+        awaitChange(unfinished_, left, kSpin, &callerAsleep_);
+    // Waiting longer than the longest job ran means a worker was off its core mid-job: the
+    // machine has more to run than cores. Then run alone for a while.
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - waitFrom)
+                            .count();
+    if (backOff_ && waited > longestJob_.load(std::memory_order_relaxed) + 500000)
+        serialBatches_ = kSerialAfterStall;
+}
+
+void Workers::work(const std::function<void(int)>* job, int count, std::uint32_t batch) {
     int finished = 0;
-    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count; ++finished) {
+    std::uint64_t ticket = ticket_.load();
+    while (ticket >> 32 == batch && static_cast<int>(ticket & 0xffffffffu) < count) {
+        if (!ticket_.compare_exchange_weak(ticket, ticket + 1)) continue;
         const std::int64_t start = threadNanos();
-        job(i);
+        (*job)(static_cast<int>(ticket & 0xffffffffu));
         const std::int64_t took = threadNanos() - start;
         std::int64_t longest = longestJob_.load(std::memory_order_relaxed);
         while (took > longest && !longestJob_.compare_exchange_weak(longest, took)) {
         }
+        ++finished;
+        ticket = ticket_.load();
     }
-    if (finished == 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    unfinished_ -= finished;
-    if (unfinished_ == 0) done_.notify_all();
+    if (finished > 0 && unfinished_.fetch_sub(finished) == finished && callerAsleep_.load() > 0)
+        unfinished_.notify_all();
 }
 
 void Workers::serve() {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
-        const std::function<void(int)>* job;
-        int count;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || (batch_ != seen && job_ != nullptr); });
-            if (stop_) return;
-            seen = batch_;
-            job = job_;
-            count = count_;
-            ++inside_;
-        }
-        work(*job, count);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--inside_ == 0 && unfinished_ == 0) done_.notify_all();
+        // Batches come in runs within a step: a worker looks for the next one a little while
+        // before it sleeps, as a wake-up costs more than the wait.
+        awaitChange(batch_, seen, kSpin, &sleepers_);
+        if (stop_.load()) return;
+        const std::uint32_t batch = batch_.load();
+        if (batch == seen) continue;
+        seen = batch;
+        if (sleepers_.load() > 0) batch_.notify_one();
+        // Read after the number, so they are this batch's or a later one's; a later one's
+        // claims fail on the number.
+        const std::function<void(int)>* job = job_.load();
+        const int count = count_.load();
+        work(job, count, batch);
     }
 }
 

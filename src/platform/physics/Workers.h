@@ -1,9 +1,8 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,6 +11,7 @@
 // Where threads are unavailable (a browser build without them) every job runs on the caller,
 // and so it does while the machine has no core to spare (its load average counts more
 // threads than ours) or for a while after a batch waited long on a worker taken off its core.
+// Between batches a worker looks for the next one a little while before it sleeps.
 
 namespace bf::phys {
 
@@ -36,20 +36,22 @@ class Workers {
 
   private:
     void serve();
-    void work(const std::function<void(int)>& job, int count);
+    void work(const std::function<void(int)>* job, int count, std::uint32_t batch);
+    bool machineBusy();
 
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
+    // A batch is published without a lock: its job and count, then its number. Claims go
+    // through `ticket_`, the batch's number above its next job's, so a worker that comes
+    // late to a batch can take no job of a later one, and a batch waits only for its jobs.
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> count_{0};
+    std::atomic<std::uint64_t> ticket_{0};
+    std::atomic<std::uint32_t> batch_{0};     // workers sleep on it
+    std::atomic<int> unfinished_{0};          // jobs of this batch not yet returned
     std::atomic<std::int64_t> longestJob_{0}; // of this batch, in thread time (ns)
-    int unfinished_ = 0;                      // jobs not yet returned
-    int inside_ = 0;                          // workers between taking a batch and leaving it
-    std::uint64_t batch_ = 0;
-    bool stop_ = false;
-    bool machineBusy();
+    std::atomic<int> sleepers_{0};            // workers asleep on batch_
+    std::atomic<int> callerAsleep_{0};        // on unfinished_
+    std::atomic<bool> stop_{false};
 
     bool backOff_ = true;
     bool busy_ = false;
@@ -57,6 +59,7 @@ class Workers {
     static constexpr int kLookEvery = 64;
     int serialBatches_ = 0; // batches still to run on the caller alone, after a stall
     static constexpr int kSerialAfterStall = 256;
+    static constexpr std::chrono::microseconds kSpin{100}; // looking for a batch before sleeping
 };
 
 } // namespace bf::phys

@@ -101,49 +101,68 @@ TEST(CollisionWorld, ReportsTrackTheTruthThroughChurn) {
     }
 }
 
+// Whether the hierarchy was built in full (optimize) or roughly for a scene's first step,
+// rays see every change made to its proxies since.
 TEST(CollisionWorld, RaysFindTheNearestOfStaticAndMovingProxies) {
-    std::mt19937 rng(8);
-    CollisionWorld world;
-    std::vector<ProxyDesc> descs;
-    std::vector<ProxyId> ids;
-    for (std::uint32_t i = 0; i < 600; ++i) {
-        ProxyDesc d;
-        d.shape = randomShape(rng, 15.0f);
-        d.key = d.owner = i + 1;
-        d.trigger = i % 5 == 0;
-        d.layer = i % 3;
-        descs.push_back(d);
-        ids.push_back(world.add(d));
-    }
-    world.optimize();                                   // all static now
-    for (std::size_t i = 0; i < descs.size(); i += 4) { // a quarter moves into the trees
-        descs[i].shape = descs[i].shape.translated({0.5f, 0, 0.5f});
-        world.setShape(ids[i], descs[i].shape);
-    }
-    std::uniform_real_distribution<float> pos(-18.0f, 18.0f);
-    std::normal_distribution<float> n(0.0f, 1.0f);
-    for (int r = 0; r < 2000; ++r) {
-        glm::vec3 from(pos(rng), pos(rng) * 0.3f, pos(rng));
-        glm::vec3 dir = glm::normalize(glm::vec3(n(rng), 0.3f * n(rng), n(rng)));
-        std::uint32_t mask = r % 3 == 0 ? ~0u : 0b101u;
-        bool triggers = r % 2 == 0;
-        RayHit hit;
-        bool got = world.raycast(from, dir, 20.0f, mask, triggers, hit);
-        float best = 20.0f;
-        std::uint32_t bestKey = 0;
-        for (const ProxyDesc& d : descs) {
-            if (!(mask & (1u << d.layer)) || (d.trigger && !triggers)) continue;
-            RayShapeHit h;
-            if (rayShape(from, dir, best, d.shape, h) &&
-                (h.distance < best || (h.distance == best && d.key < bestKey))) {
-                best = h.distance;
-                bestKey = d.key;
+    for (bool rough : {false, true}) {
+        SCOPED_TRACE(rough ? "rough" : "full");
+        std::mt19937 rng(8);
+        CollisionWorld world;
+        std::vector<ProxyDesc> descs;
+        std::vector<ProxyId> ids;
+        for (std::uint32_t i = 0; i < 600; ++i) {
+            ProxyDesc d;
+            d.shape = randomShape(rng, 15.0f);
+            d.key = d.owner = i + 1;
+            d.trigger = i % 5 == 0;
+            d.layer = i % 3;
+            descs.push_back(d);
+            ids.push_back(world.add(d));
+        }
+        std::vector<ContactEvent> leaves, enters;
+        if (rough)
+            world.updateContacts(leaves, enters); // the first step places them all
+        else
+            world.optimize(); // all static now
+        std::vector<bool> gone(descs.size(), false);
+        for (std::size_t i = 0; i < descs.size(); ++i) {
+            if (i % 4 == 0) { // a quarter moves into the trees
+                descs[i].shape = descs[i].shape.translated({0.5f, 0, 0.5f});
+                world.setShape(ids[i], descs[i].shape);
+            } else if (i % 7 == 1) { // some change layer in place
+                descs[i].layer = (descs[i].layer + 1) % 3;
+                world.setFlags(ids[i], descs[i].trigger, false, descs[i].layer);
+            } else if (i % 11 == 2) {
+                world.remove(ids[i]);
+                gone[i] = true;
             }
         }
-        ASSERT_EQ(got, bestKey != 0) << "ray " << r;
-        if (got) {
-            EXPECT_EQ(world.desc(hit.proxy).key, bestKey) << "ray " << r;
-            EXPECT_EQ(hit.distance, best);
+        std::uniform_real_distribution<float> pos(-18.0f, 18.0f);
+        std::normal_distribution<float> n(0.0f, 1.0f);
+        for (int r = 0; r < 2000; ++r) {
+            glm::vec3 from(pos(rng), pos(rng) * 0.3f, pos(rng));
+            glm::vec3 dir = glm::normalize(glm::vec3(n(rng), 0.3f * n(rng), n(rng)));
+            std::uint32_t mask = r % 3 == 0 ? ~0u : 0b101u;
+            bool triggers = r % 2 == 0;
+            RayHit hit;
+            bool got = world.raycast(from, dir, 20.0f, mask, triggers, hit);
+            float best = 20.0f;
+            std::uint32_t bestKey = 0;
+            for (std::size_t i = 0; i < descs.size(); ++i) {
+                const ProxyDesc& d = descs[i];
+                if (gone[i] || !(mask & (1u << d.layer)) || (d.trigger && !triggers)) continue;
+                RayShapeHit h;
+                if (rayShape(from, dir, best, d.shape, h) &&
+                    (h.distance < best || (h.distance == best && d.key < bestKey))) {
+                    best = h.distance;
+                    bestKey = d.key;
+                }
+            }
+            ASSERT_EQ(got, bestKey != 0) << "ray " << r;
+            if (got) {
+                EXPECT_EQ(world.desc(hit.proxy).key, bestKey) << "ray " << r;
+                EXPECT_EQ(hit.distance, best);
+            }
         }
     }
 }
