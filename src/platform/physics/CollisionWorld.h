@@ -88,6 +88,9 @@ class CollisionWorld {
     const Aabb& bounds(ProxyId id) const { return hot_[id].bounds; }
     /// Whether the id names a proxy that has not been removed.
     bool isLive(ProxyId id) const { return id < proxies_.size() && proxies_[id].live; }
+    /// Whether the proxy was added since the last update and waits to be placed. Such
+    /// proxies may be given shapes and flags from several threads at once, one thread each.
+    bool isFresh(ProxyId id) const { return !proxies_[id].placed && proxies_[id].dirty; }
     /// Number of live proxies.
     std::size_t proxyCount() const { return liveCount_; }
 

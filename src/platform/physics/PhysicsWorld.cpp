@@ -288,6 +288,7 @@ void PhysicsWorld::syncColliders() {
     moved_.clear();
     // The objects left have not moved since their frames were last read: each transform
     // has told of every change since, and those that told were reshaped just now.
+    if (changed_.size() >= kSpreadReshapes && kernel_.workers) reshapeFreshAlone();
     for (std::size_t i = 0; i < changed_.size(); ++i) {
         if (i + kAhead < changed_.size())
             __builtin_prefetch(&kernel_.desc(states_[changed_[i + kAhead]].proxy));
@@ -296,6 +297,25 @@ void PhysicsWorld::syncColliders() {
     }
     changed_.clear();
     syncedFrame_ = Time::frameCount();
+}
+
+// A scene just loaded sets the fields of thousands of colliders whose proxies wait to be
+// placed. Each object with one such collider is reshaped on the worker threads: only its
+// own state and proxy change. The rest are left stale for the caller's pass.
+void PhysicsWorld::reshapeFreshAlone() {
+    constexpr std::size_t kRun = 1024;
+    const int runs = static_cast<int>((changed_.size() + kRun - 1) / kRun);
+    kernel_.workers->run(runs, [&](int run) {
+        const std::size_t begin = static_cast<std::size_t>(run) * kRun;
+        const std::size_t end = std::min(changed_.size(), begin + kRun);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t slot = changed_[i];
+            const ColliderState& s = states_[slot];
+            if (!s.stale || s.next != kNoSlot || s.kind == Collider::Kind::Custom) continue;
+            const ObjectEntry& e = entries_[s.entry];
+            if (e.firstSlot == slot && kernel_.isFresh(s.proxy)) shapeColliders(e);
+        }
+    });
 }
 
 // One collider's object, now: its own proxy may lag behind a script's changes since the

@@ -89,6 +89,7 @@ class PhysicsWorld : public Service {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     // How far ahead walks over scattered objects ask for their memory.
     static constexpr std::uint32_t kAhead = 16;
+    static constexpr std::size_t kSpreadReshapes = 4096; // changed colliders worth the threads
 
     // What the physics keeps of an object with colliders or a body. It watches the object's
     // transform, so a step looks only at objects that moved. Entries are reused once free.
@@ -129,6 +130,7 @@ class PhysicsWorld : public Service {
     void assignKey(Collider& c);
     void refreshFlags(const ObjectEntry& e);
     bool takeFields(std::uint32_t slot);
+    void reshapeFreshAlone();
     phys::Shape shapeOf(std::uint32_t slot, const Collider::WorldFrame& frame) const;
     void prefetch(const ObjectEntry& e) const;
     void reshape(ObjectEntry& e);

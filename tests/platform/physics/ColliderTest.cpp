@@ -3,6 +3,9 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace bf::test {
 namespace {
@@ -51,6 +54,71 @@ TEST(Collider, ARootTakesTheShapeItHasUnderAStillParent) {
         expectNear(pill[0].a, pill[1].a, "capsule end", c.name);
         expectNear(pill[0].b, pill[1].b, "capsule end", c.name);
         EXPECT_NEAR(pill[0].radius, pill[1].radius, 1e-5f) << c.name;
+    }
+}
+
+// A scene just loaded sets the fields of thousands of colliders after they arrive; the first
+// step shapes them on several threads. Every collider's proxy must then hold its shape and
+// flags: objects with one collider or two, with and without a body, moved or not.
+TEST(Collider, ThousandsOfFieldsSetOnArrivalReachTheFirstStep) {
+    World world;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 6000; ++i) {
+        SceneObject& o = world.createObject("o");
+        o.transform().setPosition({static_cast<float>(i % 80), 0.0f, static_cast<float>(i / 80)});
+        o.transform().setLocalEulerAngles({static_cast<float>(i % 7) * 10.0f, 0, 0});
+        Collider* c = nullptr;
+        switch (i % 3) {
+        case 0: {
+            auto& b = o.addComponent<BoxCollider>();
+            b.size = {0.5f + 0.01f * static_cast<float>(i % 50), 1.0f, 0.75f};
+            c = &b;
+            break;
+        }
+        case 1: {
+            auto& s = o.addComponent<SphereCollider>();
+            s.radius = 0.2f + 0.01f * static_cast<float>(i % 30);
+            c = &s;
+            break;
+        }
+        default: {
+            auto& k = o.addComponent<CapsuleCollider>();
+            k.radius = 0.3f;
+            k.height = 1.0f + 0.02f * static_cast<float>(i % 40);
+            c = &k;
+        }
+        }
+        c->isTrigger = i % 4 == 0;
+        c->center = {0.0f, 0.1f * static_cast<float>(i % 5), 0.0f};
+        colliders.push_back(c);
+        if (i % 10 == 0) { // a second collider on the same object
+            auto& second = o.addComponent<SphereCollider>();
+            second.radius = 0.4f;
+            second.isTrigger = true;
+            colliders.push_back(&second);
+        }
+        if (i % 6 == 0) o.addComponent<PhysicsBody>().kinematic = true;
+        if (i % 9 == 0) o.transform().setPosition(o.transform().position() + Vec3(0, 2, 0));
+    }
+    PhysicsWorld& physics = world.service<PhysicsWorld>();
+    physics.physicsStep();
+    const phys::CollisionWorld& kernel = physics.kernel();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const Collider& c = *colliders[i];
+        const phys::Aabb want = phys::aabbOf(c.worldShape());
+        int found = 0;
+        kernel.queryAabb(want, [&](phys::ProxyId id) {
+            if (kernel.desc(id).user != &c) return true;
+            ++found;
+            const phys::Aabb got = kernel.bounds(id);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_FLOAT_EQ(got.min[a], want.min[a]) << "collider " << i;
+                EXPECT_FLOAT_EQ(got.max[a], want.max[a]) << "collider " << i;
+            }
+            EXPECT_EQ(kernel.desc(id).trigger, c.isTrigger) << "collider " << i;
+            return false;
+        });
+        ASSERT_EQ(found, 1) << "collider " << i;
     }
 }
 
