@@ -1,5 +1,6 @@
 // Physics: trigger steps, ray casts and capsule moves, each measured on our kernel and on
-// Bullet (btDbvtBroadphase, its narrow phase and rayTest) over the same scene.
+// Bullet (btDbvtBroadphase, its narrow phase and rayTest) over the same scene; and the
+// movers' tree on its own.
 #include <cstring>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 #include "PhysicsScene.h"
 
 #include "platform/core/World.h"
+#include "platform/physics/AabbTree.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CapsuleController.h"
@@ -182,6 +184,63 @@ void BM_Physics_CapsuleMove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Physics_CapsuleMove);
+
+// ---- the movers' trees ----
+
+// Boxes like the yard's movers: fat boxes around small shapes spread over the yard.
+std::vector<phys::Aabb> moverBoxes(int count) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> x(-100.0f, 100.0f), y(0.0f, 20.0f), size(0.25f, 1.25f),
+        margin(0.3f, 1.5f);
+    std::vector<phys::Aabb> boxes;
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 c(x(rng), y(rng), x(rng));
+        glm::vec3 h(size(rng), size(rng), size(rng));
+        boxes.push_back(phys::Aabb{c - h, c + h}.grown(margin(rng)));
+    }
+    return boxes;
+}
+
+// A fresh tree's first rebuild, as the first step does it with leaves added for it.
+void BM_Physics_TreeRebuild(benchmark::State& state) {
+    std::vector<phys::Aabb> boxes = moverBoxes(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        phys::AabbTree tree;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            tree.insertForRebuild(boxes[i], i);
+        state.ResumeTiming();
+        tree.rebuild();
+        benchmark::DoNotOptimize(tree.height());
+        state.PauseTiming();
+        tree = phys::AabbTree{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Physics_TreeRebuild)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Every leaf's box asked of the rebuilt tree: the walk a pair search makes, so the tree's
+// quality shows here.
+void BM_Physics_TreeQuery(benchmark::State& state) {
+    std::vector<phys::Aabb> boxes = moverBoxes(static_cast<int>(state.range(0)));
+    phys::AabbTree tree;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i)
+        tree.insertForRebuild(boxes[i], i);
+    tree.rebuild();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const phys::Aabb& b : boxes)
+            tree.query(b, [&](std::uint32_t) {
+                ++found;
+                return true;
+            });
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["height"] = tree.height();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(boxes.size()));
+}
+BENCHMARK(BM_Physics_TreeQuery)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // ---- determinism ----
 

@@ -171,92 +171,269 @@ std::int32_t AabbTree::rotate(std::int32_t a) {
     return up;
 }
 
+namespace detail {
+// Four floats handled lane by lane, which the compiler turns into one vector operation.
+struct alignas(16) Lanes {
+    float v[4];
+};
+inline Lanes lanesMin(const Lanes& a, const Lanes& b) {
+    Lanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Lanes lanesMax(const Lanes& a, const Lanes& b) {
+    Lanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Lanes lanesAdd(const Lanes& a, const Lanes& b) {
+    Lanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] + b.v[i];
+    return r;
+}
+
+// A box as the build handles it: x, y, z and a fourth lane kept at zero.
+struct LaneBox {
+    Lanes lo, hi;
+    void add(const LaneBox& o) {
+        lo = lanesMin(lo, o.lo);
+        hi = lanesMax(hi, o.hi);
+    }
+    void add(const Lanes& p) {
+        lo = lanesMin(lo, p);
+        hi = lanesMax(hi, p);
+    }
+    float halfArea() const {
+        float x = hi.v[0] - lo.v[0], y = hi.v[1] - lo.v[1], z = hi.v[2] - lo.v[2];
+        return x * y + y * z + z * x;
+    }
+};
+
+// A leaf as the build sees it: packed, so each level reads the leaves front to back.
+struct BuildItem {
+    LaneBox box;
+    std::int32_t leaf;
+    std::int32_t bin;
+    // Twice the centre: what the build bins and sorts by, without the halving.
+    Lanes twiceCentre() const { return lanesAdd(box.lo, box.hi); }
+};
+} // namespace detail
+
+namespace {
+
+using detail::BuildItem;
+using detail::LaneBox;
+using detail::Lanes;
+
+constexpr LaneBox kEmpty{{{INFINITY, INFINITY, INFINITY, 0.0f}},
+                         {{-INFINITY, -INFINITY, -INFINITY, 0.0f}}};
+constexpr int kBins = 16;
+constexpr int kSweptUpTo = 12;   // fewer leaves are sorted and every split between them tried
+constexpr int kMaxSahDepth = 40; // deeper, the median keeps the height bounded
+
+LaneBox centresOf(const BuildItem* items, int count) {
+    LaneBox c = kEmpty;
+    for (int i = 0; i < count; ++i)
+        c.add(items[i].twiceCentre());
+    return c;
+}
+
+// Splits where the summed areas of the two halves, weighted by their counts, are least,
+// binned by centre along axis A; the halves go to `out`, the second one reversed. Returns
+// the size of the first half, or 0 when no bin split separates the items; and the bounds
+// of each half's doubled centres. `lo` and `extent` bound the doubled centres along A.
+template <int A>
+int splitBinned(BuildItem* items, BuildItem* out, int count, float lo, float extent,
+                LaneBox& leftCentres, LaneBox& rightCentres) {
+    LaneBox binBox[kBins], binCentres[kBins];
+    int binCount[kBins] = {};
+    std::fill(binBox, binBox + kBins, kEmpty);
+    std::fill(binCentres, binCentres + kBins, kEmpty);
+    const float scale = kBins / extent;
+    for (int i = 0; i < count; ++i) {
+        BuildItem& it = items[i];
+        const Lanes c = it.twiceCentre();
+        int b = std::clamp(static_cast<int>((c.v[A] - lo) * scale), 0, kBins - 1);
+        it.bin = b;
+        binBox[b].add(it.box);
+        binCentres[b].add(c);
+        ++binCount[b];
+    }
+    float rightCost[kBins] = {};
+    LaneBox acc = kEmpty;
+    int n = 0;
+    for (int b = kBins - 1; b > 0; --b) {
+        acc.add(binBox[b]);
+        n += binCount[b];
+        rightCost[b] = n ? acc.halfArea() * static_cast<float>(n) : 0.0f;
+    }
+    acc = kEmpty;
+    n = 0;
+    float best = INFINITY;
+    int bestSplit = -1;
+    for (int b = 0; b < kBins - 1; ++b) {
+        acc.add(binBox[b]);
+        n += binCount[b];
+        if (n == 0 || n == count) continue;
+        float cost = acc.halfArea() * static_cast<float>(n) + rightCost[b + 1];
+        if (cost < best) {
+            best = cost;
+            bestSplit = b;
+        }
+    }
+    if (bestSplit < 0) return 0;
+    leftCentres = rightCentres = kEmpty;
+    for (int b = 0; b < kBins; ++b)
+        (b <= bestSplit ? leftCentres : rightCentres).add(binCentres[b]);
+    // Which side an item goes to follows no pattern a branch could learn: a store to an
+    // index picked without one.
+    int l = 0, r = count - 1;
+    for (int i = 0; i < count; ++i) {
+        const bool left = items[i].bin <= bestSplit;
+        out[left ? l : r] = items[i];
+        l += left;
+        r -= !left;
+    }
+    return l;
+}
+
+// Splits a few items where the summed areas of the two halves, weighted by their counts,
+// are least, trying every cut between them sorted by centre along axis A; writes them to
+// `out` in that order and returns the size of the first half.
+template <int A> int splitSwept(const BuildItem* items, BuildItem* out, int count) {
+    float key[kSweptUpTo];
+    int order[kSweptUpTo];
+    for (int i = 0; i < count; ++i) {
+        key[i] = items[i].box.lo.v[A] + items[i].box.hi.v[A];
+        order[i] = i;
+    }
+    for (int i = 1; i < count; ++i) {
+        const int o = order[i];
+        int j = i;
+        for (; j > 0 && key[o] < key[order[j - 1]]; --j)
+            order[j] = order[j - 1];
+        order[j] = o;
+    }
+    float leftCost[kSweptUpTo];
+    LaneBox acc = kEmpty;
+    for (int i = 0; i + 1 < count; ++i) {
+        acc.add(items[order[i]].box);
+        leftCost[i] = acc.halfArea() * static_cast<float>(i + 1);
+    }
+    acc = kEmpty;
+    float best = INFINITY;
+    int mid = count / 2;
+    for (int i = count - 1; i > 0; --i) {
+        acc.add(items[order[i]].box);
+        const float cost = leftCost[i - 1] + acc.halfArea() * static_cast<float>(count - i);
+        if (cost < best) {
+            best = cost;
+            mid = i;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = items[order[i]];
+    return mid;
+}
+
+// Puts the lower half of the centres along axis A first.
+template <int A> void splitMedian(BuildItem* items, int count, int mid) {
+    std::nth_element(items, items + mid, items + count, [](const BuildItem& x, const BuildItem& y) {
+        return x.box.lo.v[A] + x.box.hi.v[A] < y.box.lo.v[A] + y.box.hi.v[A];
+    });
+}
+
+} // namespace
+
 void AabbTree::rebuild() {
     if (leafCount_ == 0) return;
-    std::vector<std::int32_t> leaves;
-    leaves.reserve(leafCount_);
+    // The leaves twice over: a split writes its halves into the other copy.
+    std::vector<BuildItem> items(2 * leafCount_);
+    LaneBox centres = kEmpty;
+    std::size_t count = 0, freeSlots = 0;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
         Node& n = nodes_[i];
-        if (n.height < 0) continue; // free
-        if (n.isLeaf())
-            leaves.push_back(i);
-        else
+        if (n.height < 0) {
+            ++freeSlots;
+        } else if (n.isLeaf()) {
+            BuildItem& it = items[count++];
+            it.box = {{{n.box.min.x, n.box.min.y, n.box.min.z, 0.0f}},
+                      {{n.box.max.x, n.box.max.y, n.box.max.z, 0.0f}}};
+            it.leaf = i;
+            centres.add(it.twiceCentre());
+        } else {
             release(i);
+            ++freeSlots;
+        }
     }
-    root_ = build(leaves.data(), static_cast<int>(leaves.size()), 0);
+    // The build takes a node per join: room for all of them first, so nothing moves.
+    const std::size_t joins = count - 1;
+    if (joins > freeSlots) nodes_.reserve(nodes_.size() + joins - freeSlots);
+    root_ = build(items.data(), items.data() + count, static_cast<int>(count), centres, 0);
     nodes_[root_].parent = kNull;
 }
 
 // Top-down build: split the leaves where the summed areas of the two halves, weighted by
-// their counts, are least (binned by centre along the widest axis); fall back to the
-// median when every centre lands in one bin, and below depth 40 so the height stays bounded.
-std::int32_t AabbTree::build(std::int32_t* leaves, int count, int depth) {
-    if (count == 1) return leaves[0];
-    Aabb centres{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
-    for (int i = 0; i < count; ++i) {
-        const Aabb& b = nodes_[leaves[i]].box;
-        glm::vec3 c = 0.5f * (b.min + b.max);
-        centres.min = glm::min(centres.min, c);
-        centres.max = glm::max(centres.max, c);
-    }
-    glm::vec3 extent = centres.max - centres.min;
-    int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    auto centreOf = [&](std::int32_t id) {
-        const Aabb& b = nodes_[id].box;
-        return 0.5f * (b.min[axis] + b.max[axis]);
-    };
+// their counts, are least (binned by centre along the axis where the centres spread
+// widest); fall back to the median for a few leaves, when every centre lands in one bin,
+// and below depth 40 so the height stays bounded. `centres` bounds the leaves' centres,
+// doubled; `spare` has room for as many leaves.
+std::int32_t AabbTree::build(BuildItem* items, BuildItem* spare, int count, const LaneBox& centres,
+                             int depth) {
+    if (count == 1) return items[0].leaf;
+    if (count == 2) return join(items[0].leaf, items[1].leaf);
+    const float ex = centres.hi.v[0] - centres.lo.v[0];
+    const float ey = centres.hi.v[1] - centres.lo.v[1];
+    const float ez = centres.hi.v[2] - centres.lo.v[2];
+    const int axis = ex >= ey && ex >= ez ? 0 : (ey >= ez ? 1 : 2);
+    const float spread = axis == 0 ? ex : (axis == 1 ? ey : ez);
     int mid = 0;
-    if (extent[axis] > 0.0f && count > 4 && depth < 40) {
-        constexpr int kBins = 16;
-        struct Bin {
-            Aabb box{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
-            int count = 0;
-        } bins[kBins];
-        float scale = kBins / extent[axis];
-        auto binOf = [&](std::int32_t id) {
-            int b = static_cast<int>((centreOf(id) - centres.min[axis]) * scale);
-            return std::clamp(b, 0, kBins - 1);
-        };
-        for (int i = 0; i < count; ++i) {
-            Bin& bin = bins[binOf(leaves[i])];
-            bin.box = Aabb::merged(bin.box, nodes_[leaves[i]].box);
-            ++bin.count;
+    LaneBox leftCentres, rightCentres;
+    bool centresKnown = false;
+    if (spread > 0.0f && depth < kMaxSahDepth) {
+        const float lo = centres.lo.v[axis];
+        if (count <= kSweptUpTo) {
+            if (axis == 0)
+                mid = splitSwept<0>(items, spare, count);
+            else if (axis == 1)
+                mid = splitSwept<1>(items, spare, count);
+            else
+                mid = splitSwept<2>(items, spare, count);
+        } else {
+            if (axis == 0)
+                mid = splitBinned<0>(items, spare, count, lo, spread, leftCentres, rightCentres);
+            else if (axis == 1)
+                mid = splitBinned<1>(items, spare, count, lo, spread, leftCentres, rightCentres);
+            else
+                mid = splitBinned<2>(items, spare, count, lo, spread, leftCentres, rightCentres);
+            centresKnown = true;
         }
-        float rightCost[kBins];
-        Aabb acc{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
-        int accCount = 0;
-        for (int b = kBins - 1; b > 0; --b) {
-            acc = Aabb::merged(acc, bins[b].box);
-            accCount += bins[b].count;
-            rightCost[b] = accCount ? acc.halfArea() * static_cast<float>(accCount) : 0.0f;
-        }
-        acc = Aabb{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
-        accCount = 0;
-        float bestCost = INFINITY;
-        int bestSplit = -1;
-        for (int b = 0; b < kBins - 1; ++b) {
-            acc = Aabb::merged(acc, bins[b].box);
-            accCount += bins[b].count;
-            if (accCount == 0 || accCount == count) continue;
-            float cost = acc.halfArea() * static_cast<float>(accCount) + rightCost[b + 1];
-            if (cost < bestCost) {
-                bestCost = cost;
-                bestSplit = b;
-            }
-        }
-        if (bestSplit >= 0) {
-            std::int32_t* split = std::partition(
-                leaves, leaves + count, [&](std::int32_t id) { return binOf(id) <= bestSplit; });
-            mid = static_cast<int>(split - leaves);
-        }
+        if (mid > 0) std::swap(items, spare);
     }
     if (mid <= 0 || mid >= count) {
         mid = count / 2;
-        std::nth_element(leaves, leaves + mid, leaves + count,
-                         [&](std::int32_t x, std::int32_t y) { return centreOf(x) < centreOf(y); });
+        if (axis == 0)
+            splitMedian<0>(items, count, mid);
+        else if (axis == 1)
+            splitMedian<1>(items, count, mid);
+        else
+            splitMedian<2>(items, count, mid);
+        centresKnown = false;
     }
-    std::int32_t left = build(leaves, mid, depth + 1);
-    std::int32_t right = build(leaves + mid, count - mid, depth + 1);
+    if (!centresKnown) {
+        // Halves of one or two leaves split no further.
+        if (mid > 2) leftCentres = centresOf(items, mid);
+        if (count - mid > 2) rightCentres = centresOf(items + mid, count - mid);
+    }
+    std::int32_t left = build(items, spare, mid, leftCentres, depth + 1);
+    std::int32_t right = build(items + mid, spare + mid, count - mid, rightCentres, depth + 1);
+    return join(left, right);
+}
+
+std::int32_t AabbTree::join(std::int32_t left, std::int32_t right) {
     std::int32_t id = allocate();
     Node& n = nodes_[id];
     n.left = left;

@@ -14,6 +14,11 @@
 
 namespace bf::phys {
 
+namespace detail {
+struct BuildItem;
+struct LaneBox;
+} // namespace detail
+
 class AabbTree {
   public:
     static constexpr std::int32_t kNull = -1;
@@ -66,7 +71,10 @@ class AabbTree {
     void removeLeaf(std::int32_t leaf);
     void refitUpwards(std::int32_t from);
     std::int32_t rotate(std::int32_t node);
-    std::int32_t build(std::int32_t* leaves, int count, int depth);
+
+    std::int32_t build(detail::BuildItem* items, detail::BuildItem* spare, int count,
+                       const detail::LaneBox& centres, int depth);
+    std::int32_t join(std::int32_t left, std::int32_t right);
 
     std::vector<Node> nodes_;
     std::int32_t root_ = kNull;

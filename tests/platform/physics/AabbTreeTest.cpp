@@ -103,6 +103,51 @@ TEST(AabbTree, LeavesAddedForARebuildJoinAtTheRebuild) {
     }
 }
 
+// Counts on each side of every way the build splits, boxes shared and centres equal among
+// them: each leaf is still found by its own box, with its user value.
+TEST(AabbTree, RebuildKeepsEveryLeafFindableWhateverTheCount) {
+    enum Spread { Random, SameBox, SameCentre, OnALine };
+    for (int count : {1, 2, 3, 4, 5, 12, 13, 17, 1000})
+        for (Spread spread : {Random, SameBox, SameCentre, OnALine}) {
+            std::mt19937 rng(static_cast<unsigned>(count * 4 + spread));
+            AabbTree tree;
+            std::vector<std::pair<std::int32_t, Aabb>> leaves;
+            for (int i = 0; i < count; ++i) {
+                Aabb b = randomBox(rng);
+                if (spread == SameBox) b = {glm::vec3(1.0f), glm::vec3(2.0f)};
+                if (spread == SameCentre)
+                    b = Aabb{glm::vec3(0.0f), glm::vec3(0.0f)}.grown(0.5f + i);
+                if (spread == OnALine)
+                    b = Aabb{glm::vec3(i % 7, 0, 0), glm::vec3(i % 7, 0, 0)}.grown(0.25f);
+                // Every third leaf a twin of the one before it.
+                if (i % 3 == 2) b = leaves.back().second;
+                leaves.emplace_back(tree.insertForRebuild(b, static_cast<std::uint32_t>(i)), b);
+            }
+            tree.rebuild();
+            ASSERT_TRUE(tree.isValid()) << count << " " << spread;
+            EXPECT_LT(tree.height(), 48) << count << " " << spread;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(tree.user(leaves[i].first), static_cast<std::uint32_t>(i));
+                EXPECT_TRUE(queried(tree, leaves[i].second).count(static_cast<std::uint32_t>(i)))
+                    << count << " " << spread << " leaf " << i;
+            }
+            // The same leaves give the same tree: walked in the same order.
+            AabbTree again;
+            for (int i = 0; i < count; ++i)
+                again.insertForRebuild(leaves[i].second, static_cast<std::uint32_t>(i));
+            again.rebuild();
+            auto walk = [](const AabbTree& t) {
+                std::vector<std::uint32_t> order;
+                t.query(Aabb{glm::vec3(-1e6f), glm::vec3(1e6f)}, [&](std::uint32_t u) {
+                    order.push_back(u);
+                    return true;
+                });
+                return order;
+            };
+            EXPECT_EQ(walk(again), walk(tree)) << count << " " << spread;
+        }
+}
+
 TEST(AabbTree, RayWalkVisitsEveryBoxOnTheRay) {
     std::mt19937 rng(9);
     AabbTree tree;
