@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bf::phys {
 
@@ -32,7 +35,7 @@ std::int32_t AabbTree::insert(const Aabb& box, std::uint32_t user) {
 }
 
 std::int32_t AabbTree::insertForRebuild(const Aabb& box, std::uint32_t user) {
-    std::int32_t leaf = allocate();
+    std::int32_t leaf = allocateForRebuild();
     nodes_[leaf].box = box;
     nodes_[leaf].user = user;
     ++leafCount_;
@@ -172,53 +175,111 @@ std::int32_t AabbTree::rotate(std::int32_t a) {
 }
 
 namespace detail {
-// Four floats handled lane by lane, which the compiler turns into one vector operation.
-struct alignas(16) Lanes {
-    float v[4];
+// x, y, z and a fourth lane kept at zero, handled at once where the machine can.
+struct Lanes {
+#if defined(__SSE2__)
+    __m128 v;
+    static Lanes of(const glm::vec3& p) {
+        return {_mm_set_ps(0.0f, p.z, p.y, p.x)};
+    }
+    static Lanes all(float f) {
+        return {_mm_set_ps(0.0f, f, f, f)};
+    }
+    // Three floats from p; the fourth it reads is cleared.
+    static Lanes load(const float* p) {
+        const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        return {_mm_and_ps(_mm_loadu_ps(p), xyz)};
+    }
+    template <int A> float at() const {
+        return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(A, A, A, A)));
+    }
+    glm::vec3 xyz() const {
+        alignas(16) float f[4];
+        _mm_store_ps(f, v);
+        return {f[0], f[1], f[2]};
+    }
+    friend Lanes min(Lanes a, Lanes b) {
+        return {_mm_min_ps(a.v, b.v)};
+    }
+    friend Lanes max(Lanes a, Lanes b) {
+        return {_mm_max_ps(a.v, b.v)};
+    }
+    friend Lanes operator+(Lanes a, Lanes b) {
+        return {_mm_add_ps(a.v, b.v)};
+    }
+    friend Lanes operator-(Lanes a, Lanes b) {
+        return {_mm_sub_ps(a.v, b.v)};
+    }
+    // x * y + z * x + y * z, summed in that order on either path.
+    float crossSum() const {
+        __m128 t = _mm_mul_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)));
+        __m128 pair = _mm_add_ss(t, _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2)));
+        return _mm_cvtss_f32(_mm_add_ss(pair, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1))));
+    }
+#else
+    glm::vec3 v;
+    static Lanes of(const glm::vec3& p) {
+        return {p};
+    }
+    static Lanes all(float f) {
+        return {glm::vec3(f)};
+    }
+    static Lanes load(const float* p) {
+        return {glm::vec3(p[0], p[1], p[2])};
+    }
+    template <int A> float at() const {
+        if constexpr (A == 0)
+            return v.x;
+        else if constexpr (A == 1)
+            return v.y;
+        else
+            return v.z;
+    }
+    glm::vec3 xyz() const {
+        return v;
+    }
+    friend Lanes min(Lanes a, Lanes b) {
+        return {glm::min(a.v, b.v)};
+    }
+    friend Lanes max(Lanes a, Lanes b) {
+        return {glm::max(a.v, b.v)};
+    }
+    friend Lanes operator+(Lanes a, Lanes b) {
+        return {a.v + b.v};
+    }
+    friend Lanes operator-(Lanes a, Lanes b) {
+        return {a.v - b.v};
+    }
+    float crossSum() const {
+        return (v.x * v.y + v.z * v.x) + v.y * v.z;
+    }
+#endif
 };
-inline Lanes lanesMin(const Lanes& a, const Lanes& b) {
-    Lanes r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
-    return r;
-}
-inline Lanes lanesMax(const Lanes& a, const Lanes& b) {
-    Lanes r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
-    return r;
-}
-inline Lanes lanesAdd(const Lanes& a, const Lanes& b) {
-    Lanes r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = a.v[i] + b.v[i];
-    return r;
-}
 
-// A box as the build handles it: x, y, z and a fourth lane kept at zero.
+// A box as the build handles it.
 struct LaneBox {
     Lanes lo, hi;
+    static LaneBox empty() { return {Lanes::all(INFINITY), Lanes::all(-INFINITY)}; }
     void add(const LaneBox& o) {
-        lo = lanesMin(lo, o.lo);
-        hi = lanesMax(hi, o.hi);
+        lo = min(lo, o.lo);
+        hi = max(hi, o.hi);
     }
     void add(const Lanes& p) {
-        lo = lanesMin(lo, p);
-        hi = lanesMax(hi, p);
+        lo = min(lo, p);
+        hi = max(hi, p);
     }
-    float halfArea() const {
-        float x = hi.v[0] - lo.v[0], y = hi.v[1] - lo.v[1], z = hi.v[2] - lo.v[2];
-        return x * y + y * z + z * x;
-    }
+    float halfArea() const { return (hi - lo).crossSum(); }
 };
 
-// A leaf as the build sees it: packed, so each level reads the leaves front to back.
+// A leaf as the build sees it: packed small, so each level reads the leaves front to back.
 struct BuildItem {
-    LaneBox box;
+    float lo[3], hi[3]; // each read with the float after it
     std::int32_t leaf;
     std::int32_t bin;
+    LaneBox box() const { return {Lanes::load(lo), Lanes::load(hi)}; }
     // Twice the centre: what the build bins and sorts by, without the halving.
-    Lanes twiceCentre() const { return lanesAdd(box.lo, box.hi); }
+    Lanes twiceCentre() const { return Lanes::load(lo) + Lanes::load(hi); }
+    template <int A> float twiceCentre() const { return lo[A] + hi[A]; }
 };
 } // namespace detail
 
@@ -228,11 +289,17 @@ using detail::BuildItem;
 using detail::LaneBox;
 using detail::Lanes;
 
-constexpr LaneBox kEmpty{{{INFINITY, INFINITY, INFINITY, 0.0f}},
-                         {{-INFINITY, -INFINITY, -INFINITY, 0.0f}}};
+const LaneBox kEmpty = LaneBox::empty();
 constexpr int kBins = 16;
 constexpr int kSweptUpTo = 12;   // fewer leaves are sorted and every split between them tried
 constexpr int kMaxSahDepth = 40; // deeper, the median keeps the height bounded
+
+LaneBox boundsOf(const BuildItem* items, int count) {
+    LaneBox b = kEmpty;
+    for (int i = 0; i < count; ++i)
+        b.add(items[i].box());
+    return b;
+}
 
 LaneBox centresOf(const BuildItem* items, int count) {
     LaneBox c = kEmpty;
@@ -241,13 +308,16 @@ LaneBox centresOf(const BuildItem* items, int count) {
     return c;
 }
 
+// What a split hands each half: the bounds of its boxes and of their doubled centres.
+struct Half {
+    LaneBox box, centres;
+};
+
 // Splits where the summed areas of the two halves, weighted by their counts, are least,
-// binned by centre along axis A; the halves go to `out`, the second one reversed. Returns
-// the size of the first half, or 0 when no bin split separates the items; and the bounds
-// of each half's doubled centres. `lo` and `extent` bound the doubled centres along A.
+// binned by centre along axis A (`lo` and `extent` bound the doubled centres along it).
+// Returns the size of the first half, or 0 when no bin split separates the items.
 template <int A>
-int splitBinned(BuildItem* items, BuildItem* out, int count, float lo, float extent,
-                LaneBox& leftCentres, LaneBox& rightCentres) {
+int splitBinned(BuildItem* items, int count, float lo, float extent, Half& left, Half& right) {
     LaneBox binBox[kBins], binCentres[kBins];
     int binCount[kBins] = {};
     std::fill(binBox, binBox + kBins, kEmpty);
@@ -255,10 +325,11 @@ int splitBinned(BuildItem* items, BuildItem* out, int count, float lo, float ext
     const float scale = kBins / extent;
     for (int i = 0; i < count; ++i) {
         BuildItem& it = items[i];
-        const Lanes c = it.twiceCentre();
-        int b = std::clamp(static_cast<int>((c.v[A] - lo) * scale), 0, kBins - 1);
+        const LaneBox box = it.box();
+        const Lanes c = box.lo + box.hi;
+        int b = std::clamp(static_cast<int>((c.at<A>() - lo) * scale), 0, kBins - 1);
         it.bin = b;
-        binBox[b].add(it.box);
+        binBox[b].add(box);
         binCentres[b].add(c);
         ++binCount[b];
     }
@@ -268,7 +339,7 @@ int splitBinned(BuildItem* items, BuildItem* out, int count, float lo, float ext
     for (int b = kBins - 1; b > 0; --b) {
         acc.add(binBox[b]);
         n += binCount[b];
-        rightCost[b] = n ? acc.halfArea() * static_cast<float>(n) : 0.0f;
+        rightCost[b] = acc.halfArea() * static_cast<float>(n);
     }
     acc = kEmpty;
     n = 0;
@@ -285,74 +356,84 @@ int splitBinned(BuildItem* items, BuildItem* out, int count, float lo, float ext
         }
     }
     if (bestSplit < 0) return 0;
-    leftCentres = rightCentres = kEmpty;
-    for (int b = 0; b < kBins; ++b)
-        (b <= bestSplit ? leftCentres : rightCentres).add(binCentres[b]);
-    // Which side an item goes to follows no pattern a branch could learn: a store to an
-    // index picked without one.
-    int l = 0, r = count - 1;
+    left = right = {kEmpty, kEmpty};
+    for (int b = 0; b < kBins; ++b) {
+        Half& side = b <= bestSplit ? left : right;
+        side.box.add(binBox[b]);
+        side.centres.add(binCentres[b]);
+    }
+    // Which side an item goes to follows no pattern a branch could learn: every item is
+    // swapped with the first of the second half, which grows past it only when it belongs
+    // to the first.
+    int l = 0;
     for (int i = 0; i < count; ++i) {
-        const bool left = items[i].bin <= bestSplit;
-        out[left ? l : r] = items[i];
-        l += left;
-        r -= !left;
+        const BuildItem it = items[i];
+        const BuildItem first = items[l];
+        const int toLeft = it.bin <= bestSplit ? 1 : 0;
+        items[l] = it;
+        items[i] = first;
+        l += toLeft;
     }
     return l;
 }
 
 // Splits a few items where the summed areas of the two halves, weighted by their counts,
-// are least, trying every cut between them sorted by centre along axis A; writes them to
-// `out` in that order and returns the size of the first half.
-template <int A> int splitSwept(const BuildItem* items, BuildItem* out, int count) {
-    float key[kSweptUpTo];
-    int order[kSweptUpTo];
+// are least, trying every cut between them sorted by centre along axis A; leaves them in
+// that order and returns the size of the first half, with each half's bounds.
+template <int A> int splitSwept(BuildItem* items, int count, LaneBox& leftBox, LaneBox& rightBox) {
+    BuildItem sorted[kSweptUpTo];
     for (int i = 0; i < count; ++i) {
-        key[i] = items[i].box.lo.v[A] + items[i].box.hi.v[A];
-        order[i] = i;
-    }
-    for (int i = 1; i < count; ++i) {
-        const int o = order[i];
+        const BuildItem it = items[i];
+        const float key = it.twiceCentre<A>();
         int j = i;
-        for (; j > 0 && key[o] < key[order[j - 1]]; --j)
-            order[j] = order[j - 1];
-        order[j] = o;
+        for (; j > 0 && key < sorted[j - 1].twiceCentre<A>(); --j)
+            sorted[j] = sorted[j - 1];
+        sorted[j] = it;
     }
-    float leftCost[kSweptUpTo];
+    LaneBox prefix[kSweptUpTo];
     LaneBox acc = kEmpty;
-    for (int i = 0; i + 1 < count; ++i) {
-        acc.add(items[order[i]].box);
-        leftCost[i] = acc.halfArea() * static_cast<float>(i + 1);
+    for (int i = 0; i < count; ++i) {
+        items[i] = sorted[i];
+        acc.add(sorted[i].box());
+        prefix[i] = acc;
     }
     acc = kEmpty;
     float best = INFINITY;
     int mid = count / 2;
     for (int i = count - 1; i > 0; --i) {
-        acc.add(items[order[i]].box);
-        const float cost = leftCost[i - 1] + acc.halfArea() * static_cast<float>(count - i);
+        acc.add(sorted[i].box());
+        const float cost = prefix[i - 1].halfArea() * static_cast<float>(i) +
+                           acc.halfArea() * static_cast<float>(count - i);
         if (cost < best) {
             best = cost;
             mid = i;
+            rightBox = acc;
         }
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = items[order[i]];
+    leftBox = prefix[mid - 1];
     return mid;
 }
 
 // Puts the lower half of the centres along axis A first.
 template <int A> void splitMedian(BuildItem* items, int count, int mid) {
     std::nth_element(items, items + mid, items + count, [](const BuildItem& x, const BuildItem& y) {
-        return x.box.lo.v[A] + x.box.hi.v[A] < y.box.lo.v[A] + y.box.hi.v[A];
+        return x.twiceCentre<A>() < y.twiceCentre<A>();
     });
 }
 
 } // namespace
 
+std::int32_t AabbTree::allocateForRebuild() {
+    // Keep room for the joins the rebuild will add, so that it need not move the nodes.
+    if (freeList_ == kNull && 2 * nodes_.size() + 1 > nodes_.capacity())
+        nodes_.reserve(4 * nodes_.size() + 4);
+    return allocate();
+}
+
 void AabbTree::rebuild() {
     if (leafCount_ == 0) return;
-    // The leaves twice over: a split writes its halves into the other copy.
-    std::vector<BuildItem> items(2 * leafCount_);
-    LaneBox centres = kEmpty;
+    std::vector<BuildItem> items(leafCount_);
+    LaneBox bounds = kEmpty, centres = kEmpty;
     std::size_t count = 0, freeSlots = 0;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
         Node& n = nodes_[i];
@@ -360,10 +441,13 @@ void AabbTree::rebuild() {
             ++freeSlots;
         } else if (n.isLeaf()) {
             BuildItem& it = items[count++];
-            it.box = {{{n.box.min.x, n.box.min.y, n.box.min.z, 0.0f}},
-                      {{n.box.max.x, n.box.max.y, n.box.max.z, 0.0f}}};
-            it.leaf = i;
-            centres.add(it.twiceCentre());
+            it = {{n.box.min.x, n.box.min.y, n.box.min.z},
+                  {n.box.max.x, n.box.max.y, n.box.max.z},
+                  i,
+                  0};
+            const LaneBox box = it.box();
+            bounds.add(box);
+            centres.add(box.lo + box.hi);
         } else {
             release(i);
             ++freeSlots;
@@ -372,48 +456,47 @@ void AabbTree::rebuild() {
     // The build takes a node per join: room for all of them first, so nothing moves.
     const std::size_t joins = count - 1;
     if (joins > freeSlots) nodes_.reserve(nodes_.size() + joins - freeSlots);
-    root_ = build(items.data(), items.data() + count, static_cast<int>(count), centres, 0);
+    root_ = build(items.data(), static_cast<int>(count), bounds, centres, 0);
     nodes_[root_].parent = kNull;
 }
 
 // Top-down build: split the leaves where the summed areas of the two halves, weighted by
-// their counts, are least (binned by centre along the axis where the centres spread
-// widest); fall back to the median for a few leaves, when every centre lands in one bin,
-// and below depth 40 so the height stays bounded. `centres` bounds the leaves' centres,
-// doubled; `spare` has room for as many leaves.
-std::int32_t AabbTree::build(BuildItem* items, BuildItem* spare, int count, const LaneBox& centres,
-                             int depth) {
+// their counts, are least (along the axis where their centres spread widest: binned by
+// centre, or for a few leaves every cut tried); fall back to the median when every centre
+// lands in one bin, and below depth 40 so the height stays bounded. `bounds` encloses the
+// leaves and `centres` their doubled centres.
+std::int32_t AabbTree::build(BuildItem* items, int count, const LaneBox& bounds,
+                             const LaneBox& centres, int depth) {
     if (count == 1) return items[0].leaf;
-    if (count == 2) return join(items[0].leaf, items[1].leaf);
-    const float ex = centres.hi.v[0] - centres.lo.v[0];
-    const float ey = centres.hi.v[1] - centres.lo.v[1];
-    const float ez = centres.hi.v[2] - centres.lo.v[2];
-    const int axis = ex >= ey && ex >= ez ? 0 : (ey >= ez ? 1 : 2);
-    const float spread = axis == 0 ? ex : (axis == 1 ? ey : ez);
+    if (count == 2) return join(items[0].leaf, items[1].leaf, bounds);
+    const glm::vec3 extent = (centres.hi - centres.lo).xyz();
+    const glm::vec3 lowest = centres.lo.xyz();
+    const int axis =
+        extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    const float spread = axis == 0 ? extent.x : (axis == 1 ? extent.y : extent.z);
     int mid = 0;
-    LaneBox leftCentres, rightCentres;
+    Half left, right;
     bool centresKnown = false;
     if (spread > 0.0f && depth < kMaxSahDepth) {
-        const float lo = centres.lo.v[axis];
         if (count <= kSweptUpTo) {
             if (axis == 0)
-                mid = splitSwept<0>(items, spare, count);
+                mid = splitSwept<0>(items, count, left.box, right.box);
             else if (axis == 1)
-                mid = splitSwept<1>(items, spare, count);
+                mid = splitSwept<1>(items, count, left.box, right.box);
             else
-                mid = splitSwept<2>(items, spare, count);
+                mid = splitSwept<2>(items, count, left.box, right.box);
         } else {
+            const float lo = axis == 0 ? lowest.x : (axis == 1 ? lowest.y : lowest.z);
             if (axis == 0)
-                mid = splitBinned<0>(items, spare, count, lo, spread, leftCentres, rightCentres);
+                mid = splitBinned<0>(items, count, lo, spread, left, right);
             else if (axis == 1)
-                mid = splitBinned<1>(items, spare, count, lo, spread, leftCentres, rightCentres);
+                mid = splitBinned<1>(items, count, lo, spread, left, right);
             else
-                mid = splitBinned<2>(items, spare, count, lo, spread, leftCentres, rightCentres);
+                mid = splitBinned<2>(items, count, lo, spread, left, right);
             centresKnown = true;
         }
-        if (mid > 0) std::swap(items, spare);
     }
-    if (mid <= 0 || mid >= count) {
+    if (mid <= 0) {
         mid = count / 2;
         if (axis == 0)
             splitMedian<0>(items, count, mid);
@@ -421,24 +504,26 @@ std::int32_t AabbTree::build(BuildItem* items, BuildItem* spare, int count, cons
             splitMedian<1>(items, count, mid);
         else
             splitMedian<2>(items, count, mid);
+        left.box = boundsOf(items, mid);
+        right.box = boundsOf(items + mid, count - mid);
         centresKnown = false;
     }
     if (!centresKnown) {
         // Halves of one or two leaves split no further.
-        if (mid > 2) leftCentres = centresOf(items, mid);
-        if (count - mid > 2) rightCentres = centresOf(items + mid, count - mid);
+        if (mid > 2) left.centres = centresOf(items, mid);
+        if (count - mid > 2) right.centres = centresOf(items + mid, count - mid);
     }
-    std::int32_t left = build(items, spare, mid, leftCentres, depth + 1);
-    std::int32_t right = build(items + mid, spare + mid, count - mid, rightCentres, depth + 1);
-    return join(left, right);
+    std::int32_t l = build(items, mid, left.box, left.centres, depth + 1);
+    std::int32_t r = build(items + mid, count - mid, right.box, right.centres, depth + 1);
+    return join(l, r, bounds);
 }
 
-std::int32_t AabbTree::join(std::int32_t left, std::int32_t right) {
+std::int32_t AabbTree::join(std::int32_t left, std::int32_t right, const LaneBox& bounds) {
     std::int32_t id = allocate();
     Node& n = nodes_[id];
     n.left = left;
     n.right = right;
-    n.box = Aabb::merged(nodes_[left].box, nodes_[right].box);
+    n.box = {bounds.lo.xyz(), bounds.hi.xyz()};
     n.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
     nodes_[left].parent = id;
     nodes_[right].parent = id;

@@ -66,15 +66,16 @@ class AabbTree {
     };
 
     std::int32_t allocate();
+    std::int32_t allocateForRebuild();
     void release(std::int32_t id);
     void insertLeaf(std::int32_t leaf);
     void removeLeaf(std::int32_t leaf);
     void refitUpwards(std::int32_t from);
     std::int32_t rotate(std::int32_t node);
 
-    std::int32_t build(detail::BuildItem* items, detail::BuildItem* spare, int count,
+    std::int32_t build(detail::BuildItem* items, int count, const detail::LaneBox& bounds,
                        const detail::LaneBox& centres, int depth);
-    std::int32_t join(std::int32_t left, std::int32_t right);
+    std::int32_t join(std::int32_t left, std::int32_t right, const detail::LaneBox& bounds);
 
     std::vector<Node> nodes_;
     std::int32_t root_ = kNull;
