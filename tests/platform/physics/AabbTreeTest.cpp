@@ -128,8 +128,12 @@ TEST(AabbTree, RebuildKeepsEveryLeafFindableWhateverTheCount) {
             EXPECT_LT(tree.height(), 48) << count << " " << spread;
             for (int i = 0; i < count; ++i) {
                 EXPECT_EQ(tree.user(leaves[i].first), static_cast<std::uint32_t>(i));
-                EXPECT_TRUE(queried(tree, leaves[i].second).count(static_cast<std::uint32_t>(i)))
-                    << count << " " << spread << " leaf " << i;
+                bool found = false;
+                tree.query(leaves[i].second, [&](std::uint32_t user) {
+                    found = user == static_cast<std::uint32_t>(i);
+                    return !found;
+                });
+                EXPECT_TRUE(found) << count << " " << spread << " leaf " << i;
             }
             // The same leaves give the same tree: walked in the same order.
             AabbTree again;
