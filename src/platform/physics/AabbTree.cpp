@@ -291,7 +291,7 @@ using detail::Lanes;
 
 const LaneBox kEmpty = LaneBox::empty();
 constexpr int kBins = 16;
-constexpr int kSweptUpTo = 12;   // fewer leaves are sorted and every split between them tried
+constexpr int kSweptUpTo = 12;   // so few leaves are sorted and every cut between them tried
 constexpr int kMaxSahDepth = 40; // deeper, the median keeps the height bounded
 
 LaneBox boundsOf(const BuildItem* items, int count) {
@@ -410,6 +410,8 @@ template <int A> int splitSwept(BuildItem* items, int count, LaneBox& leftBox, L
             rightBox = acc;
         }
     }
+    // Boxes without a finite area compare with none: cut in the middle.
+    if (best == INFINITY) rightBox = boundsOf(items + mid, count - mid);
     leftBox = prefix[mid - 1];
     return mid;
 }

@@ -106,10 +106,11 @@ TEST(AabbTree, LeavesAddedForARebuildJoinAtTheRebuild) {
 // Counts on each side of every way the build splits, boxes shared and centres equal among
 // them: each leaf is still found by its own box, with its user value.
 TEST(AabbTree, RebuildKeepsEveryLeafFindableWhateverTheCount) {
-    enum Spread { Random, SameBox, SameCentre, OnALine };
+    // Huge: boxes so large their areas overflow, so that no cut is cheaper than another.
+    enum Spread { Random, SameBox, SameCentre, OnALine, Huge };
     for (int count : {1, 2, 3, 4, 5, 12, 13, 17, 1000})
-        for (Spread spread : {Random, SameBox, SameCentre, OnALine}) {
-            std::mt19937 rng(static_cast<unsigned>(count * 4 + spread));
+        for (Spread spread : {Random, SameBox, SameCentre, OnALine, Huge}) {
+            std::mt19937 rng(static_cast<unsigned>(count * 5 + spread));
             AabbTree tree;
             std::vector<std::pair<std::int32_t, Aabb>> leaves;
             for (int i = 0; i < count; ++i) {
@@ -119,6 +120,10 @@ TEST(AabbTree, RebuildKeepsEveryLeafFindableWhateverTheCount) {
                     b = Aabb{glm::vec3(0.0f), glm::vec3(0.0f)}.grown(0.5f + i);
                 if (spread == OnALine)
                     b = Aabb{glm::vec3(i % 7, 0, 0), glm::vec3(i % 7, 0, 0)}.grown(0.25f);
+                if (spread == Huge) {
+                    b.min.y = b.min.z = -1e30f;
+                    b.max.y = b.max.z = 1e30f;
+                }
                 // Every third leaf a twin of the one before it.
                 if (i % 3 == 2) b = leaves.back().second;
                 leaves.emplace_back(tree.insertForRebuild(b, static_cast<std::uint32_t>(i)), b);
