@@ -21,5 +21,10 @@ inline std::uint32_t curveCodeIn(const Aabb& box, const Aabb& bounds) {
 
 /// Sorts (code, value) pairs by code, equal codes keeping their order (a radix sort).
 void sortByCode(std::vector<std::pair<std::uint32_t, std::uint32_t>>& keyed);
+/// The same over `count` pairs from `keyed`, with room for as many at `scratch`; returns
+/// where the sorted pairs are (one of the two).
+std::pair<std::uint32_t, std::uint32_t>*
+sortByCode(std::pair<std::uint32_t, std::uint32_t>* keyed,
+           std::pair<std::uint32_t, std::uint32_t>* scratch, std::size_t count);
 
 } // namespace bf::phys

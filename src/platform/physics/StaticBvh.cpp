@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -14,31 +15,27 @@ constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
 constexpr int kHeuristicBelow = 64; // item counts at which splits are chosen by area
 constexpr int kRoughCurveAbove = 4; // a rough build splits along the curve down to this
 
-// Sorts the items along a space-filling curve through their centres and returns each one's
-// place on it: neighbours on the curve are neighbours in space, so halving the sorted list
-// at the highest bit where codes differ splits space in half.
-std::vector<std::uint32_t> sortAlongCurve(std::vector<StaticBvh::Item>& items, const Aabb& bounds) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keyed[i] = {curveCodeIn(items[i].box, bounds), static_cast<std::uint32_t>(i)};
-    sortByCode(keyed);
-    std::vector<StaticBvh::Item> sorted(items.size());
-    std::vector<std::uint32_t> codes(items.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        sorted[i] = items[keyed[i].second];
-        codes[i] = keyed[i].first;
-    }
-    items = std::move(sorted);
-    return codes;
+std::uint32_t codeOf(std::uint32_t code) {
+    return code;
+}
+std::uint32_t codeOf(const std::pair<std::uint32_t, std::uint32_t>& keyed) {
+    return keyed.first;
 }
 
 // Where sorted codes split: where their highest differing bit flips (they must differ).
-int curveSplit(const std::uint32_t* codes, int count) {
-    const int bit = 31 - std::countl_zero(codes[0] ^ codes[count - 1]);
+template <class C> int curveSplit(const C* codes, int count) {
+    const int bit = 31 - std::countl_zero(codeOf(codes[0]) ^ codeOf(codes[count - 1]));
     const std::uint32_t mask = 1u << bit;
-    const std::uint32_t* cut = std::partition_point(
-        codes, codes + count, [&](std::uint32_t c) { return (c & mask) == 0; });
+    const C* cut = std::partition_point(codes, codes + count,
+                                        [&](const C& c) { return (codeOf(c) & mask) == 0; });
     return static_cast<int>(cut - codes);
+}
+
+// The most wide nodes a collapse makes of a binary tree over n items: one with fewer than
+// four children has only leaves below it, so at most n/2 of them, and each node opens
+// children - 1 of the n - 1 inner binary nodes.
+std::int32_t mostWide(int n) {
+    return static_cast<std::int32_t>((2 * static_cast<std::int64_t>(n) - 1) / 3);
 }
 
 Aabb boundsOf(const StaticBvh::Item* items, int count) {
@@ -123,53 +120,110 @@ int splitSmall(StaticBvh::Item* items, int count, float lo, float extent, bool b
 } // namespace
 
 std::vector<std::uint32_t> StaticBvh::renumberInLeafOrder() {
-    std::vector<std::uint32_t> order = users_;
-    for (std::size_t i = 0; i < users_.size(); ++i)
+    std::vector<std::uint32_t> order(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+        order[i] = users_[i];
         users_[i] = static_cast<std::uint32_t>(i);
+    }
     leafOrder_ = true;
     return order;
 }
 
 void StaticBvh::clear() {
-    nodes_.clear();
-    users_.clear();
+    count_ = 0;
     root_ = -1;
     leafOrder_ = false;
     rough_ = false;
+}
+
+// Fresh memory costs a page fault per page on first touch, several microseconds each on
+// some machines: a build's working memory stays with its thread for the next build, in any
+// collision world. A part holds about a thousand items at most, unless many share a place on
+// the curve; room much larger than a build needs is given back.
+struct StaticBvh::ThreadRoom {
+    std::vector<Keyed> keyed, keyedScratch;
+    std::vector<Item> items; // a part's, in curve order, then as its build leaves them
+    std::vector<std::uint32_t> codes;
+    std::vector<BinaryNode> binary;
+
+    template <class T> static T* fit(std::vector<T>& v, std::size_t need) {
+        if (v.size() > 4 * need && v.size() > 8192) v = {};
+        if (v.size() < need) v.resize(need);
+        return v.data();
+    }
+};
+
+StaticBvh::ThreadRoom& StaticBvh::threadRoom() {
+    thread_local ThreadRoom room;
+    return room;
 }
 
 void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     clear();
     rough_ = rough;
     if (items.empty()) return;
-    rootBox_ = boundsOf(items.data(), static_cast<int>(items.size()));
-    std::vector<std::uint32_t> codes = sortAlongCurve(items, rootBox_);
+    const std::size_t n = items.size();
+    rootBox_ = boundsOf(items.data(), static_cast<int>(n));
+    // Sorted along a space-filling curve through the items' centres: neighbours on the curve
+    // are neighbours in space, so halving the sorted list at the highest bit where codes
+    // differ splits space in half.
+    ThreadRoom& own = threadRoom();
+    Keyed* keyed = ThreadRoom::fit(own.keyed, n);
+    for (std::size_t i = 0; i < n; ++i)
+        keyed[i] = {curveCodeIn(items[i].box, rootBox_), static_cast<std::uint32_t>(i)};
+    keyed = sortByCode(keyed, ThreadRoom::fit(own.keyedScratch, n), n);
     // The top splits go along the curve whatever the size below: planned first, then the
-    // spans below them built apart, then stitched together in the order one build would
-    // have placed them.
-    std::vector<Span> spans;
+    // spans below them built and collapsed apart, each part's items numbered from where its
+    // span begins and its wide nodes in a stretch of their own, so no part waits on another;
+    // then the top stitched together above them.
+    spans_.clear();
     int partCount = 0;
-    const std::int32_t top =
-        planSpans(spans, partCount, codes.data(), 0, static_cast<int>(items.size()), 0);
-    // A binary tree over n items has 2n - 1 nodes: each part writes its own stretch of the
-    // node and user arrays, parts in curve order, the joins above them after all parts.
-    binary_ = std::make_unique<BinaryNode[]>(2 * items.size() - 1);
-    users_.resize(items.size());
-    std::vector<Part> parts(static_cast<std::size_t>(partCount));
-    std::vector<std::int32_t> partRoot(parts.size());
-    std::vector<const Span*> bySpan(parts.size());
-    for (const Span& sp : spans)
-        if (sp.part >= 0) bySpan[static_cast<std::size_t>(sp.part)] = &sp;
-    std::int32_t nextNode = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts[i] = {binary_.get(), nextNode, users_.data(), bySpan[i]->begin};
-        nextNode += 2 * bySpan[i]->count - 1;
+    const std::int32_t top = planSpans(spans_, partCount, keyed, 0, static_cast<int>(n), 0);
+    count_ = n;
+    std::uint32_t* users = users_.take(n);
+    struct Placed {
+        const Span* span;
+        std::int32_t wide;
+    };
+    std::vector<Placed> parts(static_cast<std::size_t>(partCount));
+    for (const Span& sp : spans_)
+        if (sp.part >= 0) parts[static_cast<std::size_t>(sp.part)].span = &sp;
+    const auto joins = static_cast<std::int32_t>(spans_.size()) - partCount;
+    std::int32_t nextWide = joins;
+    for (Placed& p : parts) {
+        p.wide = nextWide;
+        nextWide += mostWide(p.span->count);
     }
+    Node* nodes = nodes_.take(static_cast<std::size_t>(nextWide));
+    top_.resize(spans_.size());
     auto buildPart = [&](int i) {
-        const Span& sp = *bySpan[static_cast<std::size_t>(i)];
-        partRoot[static_cast<std::size_t>(i)] =
-            buildBinary(parts[static_cast<std::size_t>(i)], items.data() + sp.begin,
-                        codes.data() + sp.begin, sp.count, sp.depth, rough);
+        const Placed& p = parts[static_cast<std::size_t>(i)];
+        const auto count = static_cast<std::size_t>(p.span->count);
+        // The keyed list is the calling thread's; a part's thread only resizes its other room.
+        ThreadRoom& room = threadRoom();
+        Item* mine = ThreadRoom::fit(room.items, count);
+        std::uint32_t* codes = ThreadRoom::fit(room.codes, count);
+        BinaryNode* binary = ThreadRoom::fit(room.binary, 2 * count - 1);
+        const Keyed* from = keyed + p.span->begin;
+        for (std::size_t k = 0; k < count; ++k) {
+            mine[k] = items[from[k].second];
+            codes[k] = from[k].first;
+        }
+        Part part{binary, 0, users, p.span->begin};
+        const std::int32_t root =
+            buildBinary(part, mine, codes, p.span->count, p.span->depth, rough);
+        const BinaryNode& r = binary[root];
+        BinaryNode& leaf = top_[static_cast<std::size_t>(i)];
+        leaf.box = r.box;
+        leaf.left = leaf.right = -1;
+        leaf.classes = r.classes;
+        if (r.left < 0) {
+            leaf.item = r.item;
+        } else {
+            Wide wide{binary, nodes, p.wide};
+            leaf.item = ~collapse(wide, root);
+            assert(wide.next <= p.wide + mostWide(p.span->count));
+        }
     };
     if (run)
         run(partCount, buildPart);
@@ -177,88 +231,88 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         for (int i = 0; i < partCount; ++i)
             buildPart(i);
     // Spans are planned parents first, so children are joined before their parents here.
-    Part joins{binary_.get(), nextNode, users_.data(), 0};
-    std::vector<std::int32_t> spanNode(spans.size(), -1);
-    for (std::size_t i = spans.size(); i-- > 0;) {
-        const Span& sp = spans[i];
-        spanNode[i] = sp.part >= 0 ? partRoot[static_cast<std::size_t>(sp.part)]
-                                   : join(joins, spanNode[static_cast<std::size_t>(sp.left)],
-                                          spanNode[static_cast<std::size_t>(sp.right)]);
+    Part above{top_.data(), partCount, nullptr, 0};
+    spanNode_.assign(spans_.size(), -1);
+    for (std::size_t i = spans_.size(); i-- > 0;) {
+        const Span& sp = spans_[i];
+        spanNode_[i] = sp.part >= 0 ? sp.part
+                                    : join(above, spanNode_[static_cast<std::size_t>(sp.left)],
+                                           spanNode_[static_cast<std::size_t>(sp.right)]);
     }
-    const std::int32_t root = spanNode[static_cast<std::size_t>(top)];
-    rootClasses_ = binary_[root].classes;
-    if (binary_[root].left < 0) {
-        root_ = ~binary_[root].item;
+    const std::int32_t root = spanNode_[static_cast<std::size_t>(top)];
+    const BinaryNode& r = top_[static_cast<std::size_t>(root)];
+    rootClasses_ = r.classes;
+    if (r.left < 0) {
+        root_ = ~r.item; // one part
     } else {
-        nodes_.reserve(items.size() / 2 + 1);
-        root_ = collapse(root);
+        Wide wide{top_.data(), nodes, 0};
+        root_ = collapse(wide, root);
+        assert(wide.next <= joins);
     }
-    binary_.reset();
 }
 
 // Splits along the curve, as buildBinary does, down to spans small enough for one part.
-std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const std::uint32_t* codes,
+std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const Keyed* keyed,
                                   int begin, int count, int depth) {
     constexpr int kPartBelow = 1024;
     const auto at = static_cast<std::int32_t>(spans.size());
     spans.push_back({begin, count, depth});
-    const std::uint32_t* c = codes + begin;
-    if (count <= kPartBelow || c[0] == c[count - 1]) {
+    const Keyed* c = keyed + begin;
+    if (count <= kPartBelow || c[0].first == c[count - 1].first) {
         spans[static_cast<std::size_t>(at)].part = parts++;
         return at;
     }
     const int mid = curveSplit(c, count);
-    const std::int32_t left = planSpans(spans, parts, codes, begin, mid, depth + 1);
-    const std::int32_t right = planSpans(spans, parts, codes, begin + mid, count - mid, depth + 1);
+    const std::int32_t left = planSpans(spans, parts, keyed, begin, mid, depth + 1);
+    const std::int32_t right = planSpans(spans, parts, keyed, begin + mid, count - mid, depth + 1);
     spans[static_cast<std::size_t>(at)].left = left;
     spans[static_cast<std::size_t>(at)].right = right;
     return at;
 }
 
-// Copies the children's boxes into the node's side-by-side slots; unused slots stay empty.
-void StaticBvh::fill(Node& n, const std::int32_t* kids, int count) {
-    for (int k = 0; k < kWidth; ++k) {
-        n.child[k] = kUnused;
-        n.classes[k] = k < count ? binary_[kids[k]].classes : 0;
-        Aabb cb = k < count ? binary_[kids[k]].box : kEmpty;
-        n.mn[0][k] = cb.min.x;
-        n.mn[1][k] = cb.min.y;
-        n.mn[2][k] = cb.min.z;
-        n.mx[0][k] = cb.max.x;
-        n.mx[1][k] = cb.max.y;
-        n.mx[2][k] = cb.max.z;
-    }
-}
-
-// One wide node from a binary one: keep opening the largest internal child until four
-// children stand side by side; then the same for every internal child, depth first.
-std::int32_t StaticBvh::collapse(std::int32_t binary) {
-    std::int32_t kids[kWidth] = {binary_[binary].left, binary_[binary].right};
+// One wide node from a binary one: keep opening the largest inner child until four children
+// stand side by side; then the same for every inner child, depth first. A part, a leaf of
+// the top, stands as it was collapsed.
+std::int32_t StaticBvh::collapse(Wide& wide, std::int32_t binary) {
+    const BinaryNode* bn = wide.binary;
+    std::int32_t kids[kWidth] = {bn[binary].left, bn[binary].right};
+    auto opens = [&](std::int32_t b) { return bn[b].left >= 0; };
     int count = 2;
     while (count < kWidth) {
         int widest = -1;
         float area = -1.0f;
         for (int k = 0; k < count; ++k) {
-            const BinaryNode& b = binary_[kids[k]];
-            if (b.left >= 0 && b.box.halfArea() > area) {
-                area = b.box.halfArea();
+            if (!opens(kids[k])) continue;
+            const float a = bn[kids[k]].box.halfArea();
+            if (a > area) {
+                area = a;
                 widest = k;
             }
         }
         if (widest < 0) break;
         std::int32_t opened = kids[widest];
-        kids[widest] = binary_[opened].left;
-        kids[count++] = binary_[opened].right;
+        kids[widest] = bn[opened].left;
+        kids[count++] = bn[opened].right;
     }
-    auto node = static_cast<std::int32_t>(nodes_.size());
-    nodes_.emplace_back();
-    fill(nodes_[node], kids, count);
+    const std::int32_t at = wide.next++;
+    Node& node = wide.nodes[at];
+    for (int k = 0; k < kWidth; ++k) {
+        const bool used = k < count;
+        const Aabb cb = used ? bn[kids[k]].box : kEmpty;
+        node.mn[0][k] = cb.min.x;
+        node.mn[1][k] = cb.min.y;
+        node.mn[2][k] = cb.min.z;
+        node.mx[0][k] = cb.max.x;
+        node.mx[1][k] = cb.max.y;
+        node.mx[2][k] = cb.max.z;
+        node.classes[k] = used ? bn[kids[k]].classes : 0;
+        node.child[k] = kUnused;
+    }
     for (int k = 0; k < count; ++k) {
-        const BinaryNode& b = binary_[kids[k]];
-        std::int32_t ref = b.left < 0 ? ~b.item : collapse(kids[k]);
-        nodes_[node].child[k] = ref;
+        const BinaryNode& b = bn[kids[k]];
+        node.child[k] = b.left < 0 ? ~b.item : collapse(wide, kids[k]);
     }
-    return node;
+    return at;
 }
 
 // Large sets split along the curve: cheap, and as good as any split far from the leaves.
@@ -268,8 +322,13 @@ std::int32_t StaticBvh::collapse(std::int32_t binary) {
 std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
                                     int depth, bool rough) {
     if (count == 1) {
-        // Items are numbered in the order the build places them.
-        part.nodes[part.nextNode] = {items[0].box, -1, -1, part.nextItem, items[0].classes};
+        // Items are numbered in the order the build places them. Written field by field: a
+        // whole node built apart and copied in stalls on its partly written bytes.
+        BinaryNode& leaf = part.nodes[part.nextNode];
+        leaf.box = items[0].box;
+        leaf.left = leaf.right = -1;
+        leaf.item = part.nextItem;
+        leaf.classes = items[0].classes;
         part.users[part.nextItem++] = items[0].user;
         return part.nextNode++;
     }
@@ -302,8 +361,12 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
 std::int32_t StaticBvh::join(Part& part, std::int32_t left, std::int32_t right) {
     const BinaryNode& l = part.nodes[left];
     const BinaryNode& r = part.nodes[right];
-    part.nodes[part.nextNode] = {Aabb::merged(l.box, r.box), left, right, -1,
-                                 static_cast<std::uint8_t>(l.classes | r.classes)};
+    BinaryNode& n = part.nodes[part.nextNode];
+    n.box = Aabb::merged(l.box, r.box);
+    n.left = left;
+    n.right = right;
+    n.item = -1;
+    n.classes = static_cast<std::uint8_t>(l.classes | r.classes);
     return part.nextNode++;
 }
 

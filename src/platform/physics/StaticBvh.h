@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // A bounding-volume hierarchy built once over boxes that do not move, laid out for walking
@@ -13,7 +15,9 @@
 // surface-area heuristic near the leaves), then collapsed so each node holds up to four
 // children's boxes side by side (half the levels to walk, all four tested in one pass over
 // two cache lines), with nodes in depth-first order. Below its top splits a large set is
-// built in parts, which may be built at once on several threads. A walk is bound by memory
+// built and collapsed in parts, which may be built at once on several threads; the top
+// splits' wide nodes come first, and may hold fewer than four children where they meet
+// the parts. The build's storage is kept for the next build. A walk is bound by memory
 // latency and branch misses, so it pushes children without branches or sorting and
 // prefetches the nodes it will visit. A rough build splits along the curve nearly to the
 // leaves and by the median below: several times cheaper, its walks somewhat slower. It
@@ -38,10 +42,10 @@ class StaticBvh {
     void build(std::vector<Item> items, const Runner& run = {}, bool rough = false);
     /// Whether the last build was a rough one.
     bool rough() const { return rough_; }
-    /// Empties the hierarchy.
+    /// Empties the hierarchy; the build's storage stays for the next build.
     void clear();
     /// Number of items.
-    std::size_t size() const { return users_.size(); }
+    std::size_t size() const { return count_; }
     /// Returns the items' user values in depth-first leaf order and renumbers the items
     /// 0, 1, 2... in that order, so callers can lay out their per-item data to match.
     std::vector<std::uint32_t> renumberInLeafOrder();
@@ -67,17 +71,43 @@ class StaticBvh {
         std::int32_t child[kWidth];
         std::uint32_t classes[kWidth]; // of everything below each child; 0 when unused
     };
-    // The binary tree of the build, before it is collapsed; each node is written once, by
-    // the part that builds it.
+    // The binary tree of a part, before it is collapsed; or of the top splits, whose leaves
+    // stand for the parts below them.
     struct BinaryNode {
         Aabb box;
         std::int32_t left, right; // -1 for a leaf
-        std::int32_t item;        // -1 for an inner node
+        std::int32_t item;        // a leaf's item, or ~ the reference to a part; -1 inside
         std::uint8_t classes;
     };
+    using Keyed = std::pair<std::uint32_t, std::uint32_t>; // (curve code, item)
 
-    // Part of the binary tree, built on its own into its stretch of the shared arrays: nodes
-    // from nextNode on, items (numbered in the order the build places them) from nextItem.
+    // Storage kept from one build to the next, so that a rebuild writes to memory the process
+    // already holds; its contents are left unset, as a build writes everything it reads.
+    // Given back when a build needs far less.
+    template <class T> class Room {
+      public:
+        T* take(std::size_t n) {
+            if (n > size_ || size_ > 4 * n + 1024) {
+                data_.reset();
+                size_ = n + n / 8;
+                data_.reset(static_cast<T*>(
+                    ::operator new(size_ * sizeof(T), std::align_val_t(alignof(T)))));
+            }
+            return data_.get();
+        }
+        const T& operator[](std::size_t i) const { return data_.get()[i]; }
+        T& operator[](std::size_t i) { return data_.get()[i]; }
+
+      private:
+        struct Free {
+            void operator()(T* p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
+        };
+        std::unique_ptr<T, Free> data_;
+        std::size_t size_ = 0;
+    };
+
+    // Part of the binary tree, built on its own: nodes from nextNode on, items (numbered in
+    // the order the build places them) from nextItem.
     struct Part {
         BinaryNode* nodes;
         std::int32_t nextNode;
@@ -90,26 +120,40 @@ class StaticBvh {
         std::int32_t left = -1, right = -1; // spans; -1 for one that a part builds
         std::int32_t part = -1;
     };
-    std::int32_t planSpans(std::vector<Span>& spans, int& parts, const std::uint32_t* codes,
-                           int begin, int count, int depth);
+    // Where a collapse writes its wide nodes.
+    struct Wide {
+        const BinaryNode* binary;
+        Node* nodes;
+        std::int32_t next;
+    };
+    // A thread's room for the sort of a build it runs and for the parts it builds, kept for
+    // the builds after it.
+    struct ThreadRoom;
+    static ThreadRoom& threadRoom();
+    static std::int32_t planSpans(std::vector<Span>& spans, int& parts, const Keyed* keyed,
+                                  int begin, int count, int depth);
     static std::int32_t buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
                                     int depth, bool rough);
     static std::int32_t join(Part& part, std::int32_t left, std::int32_t right);
-    std::int32_t collapse(std::int32_t binary);
-    void fill(Node& n, const std::int32_t* kids, int count);
+    static std::int32_t collapse(Wide& wide, std::int32_t binary);
 
-    std::unique_ptr<BinaryNode[]> binary_;
-    std::vector<Node> nodes_;
-    std::vector<std::uint32_t> users_; // by item index
-    std::int32_t root_ = -1;           // node index, or ~0 for a single item
-    bool leafOrder_ = false;           // users_[i] == i
+    // Wide nodes: the top's first, then each part's in a stretch sized for the most it can
+    // need; the rest of a stretch is never written.
+    Room<Node> nodes_;
+    std::vector<Span> spans_;
+    std::vector<std::int32_t> spanNode_;
+    std::vector<BinaryNode> top_; // a leaf for each part, then the joins above them
+    Room<std::uint32_t> users_;   // by item index
+    std::size_t count_ = 0;
+    std::int32_t root_ = -1; // node index, or ~0 for a single item
+    bool leafOrder_ = false; // users_[i] == i
     bool rough_ = false;
     Aabb rootBox_;
     std::uint8_t rootClasses_ = 0;
 };
 
 template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& visit) const {
-    if (users_.empty() || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
+    if (count_ == 0 || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
     if (root_ < 0) {
         visit(users_[~root_]);
         return;
@@ -145,7 +189,7 @@ template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& vi
 template <class F>
 void StaticBvh::raycast(glm::vec3 o, glm::vec3 direction, float maxT, unsigned classes,
                         F&& visit) const {
-    if (users_.empty() || !(rootClasses_ & classes)) return;
+    if (count_ == 0 || !(rootClasses_ & classes)) return;
     auto reciprocal = [](float d) {
         if (std::abs(d) < 1e-20f) d = d < 0.0f ? -1e-20f : 1e-20f;
         return 1.0f / d;

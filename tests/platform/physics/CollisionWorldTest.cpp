@@ -2,9 +2,11 @@
 #include "platform/physics/Narrowphase.h"
 #include "platform/physics/RayTests.h"
 #include "platform/physics/StaticBvh.h"
+#include "platform/physics/Workers.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -211,6 +213,75 @@ TEST(StaticBvh, QueriesAndRaysWithClassFilters) {
                     EXPECT_TRUE(walked.count(i)) << "ray " << q << " missed " << i;
                 }
             }
+        }
+    }
+}
+
+// The hierarchy built in parts is one and the same whichever way the parts are run, and
+// whatever a hierarchy held before: the same leaf order, the same walks in the same order.
+TEST(StaticBvh, SameHierarchyHoweverThePartsRunAndWhenRebuilt) {
+    auto itemsOf = [](unsigned seed, std::uint32_t count) {
+        std::mt19937 rng(seed);
+        std::vector<StaticBvh::Item> items;
+        for (std::uint32_t i = 0; i < count; ++i)
+            items.push_back({aabbOf(randomShape(rng, 40.0f)), i,
+                             static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1)});
+        return items;
+    };
+    const std::vector<StaticBvh::Item> items = itemsOf(3, 5000);
+    Workers four(4, false);
+    const StaticBvh::Runner none;
+    const StaticBvh::Runner threads = [&](int count, const std::function<void(int)>& job) {
+        four.run(count, job);
+    };
+    const StaticBvh::Runner backwards = [](int count, const std::function<void(int)>& job) {
+        for (int i = count; i-- > 0;)
+            job(i);
+    };
+    // What a hierarchy answers, in the order it answers.
+    auto walks = [](StaticBvh& bvh) {
+        std::vector<std::uint32_t> seen = bvh.renumberInLeafOrder();
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<float> pos(-45.0f, 45.0f);
+        for (int q = 0; q < 100; ++q) {
+            glm::vec3 c(pos(rng), pos(rng) * 0.3f, pos(rng));
+            seen.push_back(~0u);
+            bvh.query({c - glm::vec3(4.0f), c + glm::vec3(4.0f)}, 3u, [&](std::uint32_t item) {
+                seen.push_back(item);
+                return true;
+            });
+            seen.push_back(~0u);
+            glm::vec3 dir = glm::normalize(glm::vec3(pos(rng), pos(rng) * 0.1f, pos(rng)));
+            bvh.raycast(c, dir, 30.0f, 3u, [&](std::uint32_t item, float maxT) {
+                seen.push_back(item);
+                return maxT;
+            });
+        }
+        return seen;
+    };
+    for (bool rough : {false, true}) {
+        SCOPED_TRACE(rough ? "rough" : "full");
+        StaticBvh alone;
+        alone.build(items, none, rough);
+        const std::vector<std::uint32_t> expected = walks(alone);
+        struct Case {
+            const char* name;
+            const StaticBvh::Runner* run;
+            std::vector<std::uint32_t> before; // sizes of earlier builds into the same one
+        } cases[] = {
+            {"threads", &threads, {}},
+            {"backwards", &backwards, {}},
+            {"after a larger and a far smaller build", &threads, {12000, 40}},
+            {"again, serial", &none, {5000, 5000}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            StaticBvh bvh;
+            for (std::uint32_t size : c.before)
+                bvh.build(itemsOf(size, size), *c.run, !rough);
+            bvh.build(items, *c.run, rough);
+            EXPECT_EQ(bvh.size(), items.size());
+            EXPECT_EQ(walks(bvh), expected);
         }
     }
 }
