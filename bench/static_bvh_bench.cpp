@@ -2,6 +2,7 @@
 // step (rough) and its later rebuild (full) make it, on the calling thread alone or with the
 // parts spread over the workers.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,26 @@ BENCHMARK(BM_Physics_StaticBuild)
     ->Args({0, 1})
     ->Args({0, 2})
     ->Unit(benchmark::kMicrosecond);
+
+// The collision world's first contact update over the 12k yard, fresh each time: the rough
+// static build, the movers' trees and the first searches, in memory the world never touched.
+void BM_Physics_FirstContacts(benchmark::State& state) {
+    const std::vector<Thing> things = makeScene(10000, 2000, 1);
+    std::vector<phys::ContactEvent> leaves, enters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<phys::CollisionWorld>();
+        addThings(*world, things);
+        leaves.clear();
+        enters.clear();
+        state.ResumeTiming();
+        world->updateContacts(leaves, enters);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Physics_FirstContacts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace bf

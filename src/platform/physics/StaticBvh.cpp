@@ -14,6 +14,8 @@ namespace {
 constexpr Aabb kEmpty{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
 constexpr int kHeuristicBelow = 64; // item counts at which splits are chosen by area
 constexpr int kRoughCurveAbove = 4; // a rough build splits along the curve down to this
+constexpr int kTopBits = 10;        // of the 30-bit curve codes, that the top splits use
+constexpr int kBelowTop = 30 - kTopBits;
 
 std::uint32_t codeOf(std::uint32_t code) {
     return code;
@@ -141,7 +143,7 @@ void StaticBvh::clear() {
 // collision world. A part holds about a thousand items at most, unless many share a place on
 // the curve; room much larger than a build needs is given back.
 struct StaticBvh::ThreadRoom {
-    std::vector<Keyed> keyed, keyedScratch;
+    std::vector<Keyed> keyed, byTop, sortScratch;
     std::vector<Item> items; // a part's, in curve order, then as its build leaves them
     std::vector<std::uint32_t> codes;
     std::vector<BinaryNode> binary;
@@ -166,19 +168,28 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     rootBox_ = boundsOf(items.data(), static_cast<int>(n));
     // Sorted along a space-filling curve through the items' centres: neighbours on the curve
     // are neighbours in space, so halving the sorted list at the highest bit where codes
-    // differ splits space in half.
+    // differ splits space in half. Here only by the codes' top bits, enough to plan the top
+    // splits by; each part sorts its own span the rest of the way.
     ThreadRoom& own = threadRoom();
     Keyed* keyed = ThreadRoom::fit(own.keyed, n);
+    std::uint32_t starts[(1u << kTopBits) + 1] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t code = curveCodeIn(items[i].box, rootBox_);
+        keyed[i] = {code, static_cast<std::uint32_t>(i)};
+        ++starts[(code >> kBelowTop) + 1];
+    }
+    for (std::uint32_t b = 0; b < (1u << kTopBits); ++b)
+        starts[b + 1] += starts[b];
+    Keyed* byTop = ThreadRoom::fit(own.byTop, n);
     for (std::size_t i = 0; i < n; ++i)
-        keyed[i] = {curveCodeIn(items[i].box, rootBox_), static_cast<std::uint32_t>(i)};
-    keyed = sortByCode(keyed, ThreadRoom::fit(own.keyedScratch, n), n);
+        byTop[starts[keyed[i].first >> kBelowTop]++] = keyed[i];
     // The top splits go along the curve whatever the size below: planned first, then the
     // spans below them built and collapsed apart, each part's items numbered from where its
     // span begins and its wide nodes in a stretch of their own, so no part waits on another;
     // then the top stitched together above them.
     spans_.clear();
     int partCount = 0;
-    const std::int32_t top = planSpans(spans_, partCount, keyed, 0, static_cast<int>(n), 0);
+    const std::int32_t top = planSpans(spans_, partCount, byTop, 0, static_cast<int>(n), 0);
     count_ = n;
     std::uint32_t* users = users_.take(n);
     struct Placed {
@@ -199,12 +210,15 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     auto buildPart = [&](int i) {
         const Placed& p = parts[static_cast<std::size_t>(i)];
         const auto count = static_cast<std::size_t>(p.span->count);
-        // The keyed list is the calling thread's; a part's thread only resizes its other room.
+        // The lists sorted by top bits are the calling thread's; a part's thread only resizes
+        // its other room. Sorted in place the rest of the way, stably as the whole list would
+        // have been.
         ThreadRoom& room = threadRoom();
         Item* mine = ThreadRoom::fit(room.items, count);
         std::uint32_t* codes = ThreadRoom::fit(room.codes, count);
         BinaryNode* binary = ThreadRoom::fit(room.binary, 2 * count - 1);
-        const Keyed* from = keyed + p.span->begin;
+        const Keyed* from =
+            sortByCode(byTop + p.span->begin, ThreadRoom::fit(room.sortScratch, count), count);
         for (std::size_t k = 0; k < count; ++k) {
             mine[k] = items[from[k].second];
             codes[k] = from[k].first;
@@ -251,20 +265,21 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     }
 }
 
-// Splits along the curve, as buildBinary does, down to spans small enough for one part.
-std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const Keyed* keyed,
+// Splits along the curve, as buildBinary does, down to spans small enough for one part, or
+// to ones whose codes share their top bits (the list is sorted by those only).
+std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const Keyed* byTop,
                                   int begin, int count, int depth) {
     constexpr int kPartBelow = 1024;
     const auto at = static_cast<std::int32_t>(spans.size());
     spans.push_back({begin, count, depth});
-    const Keyed* c = keyed + begin;
-    if (count <= kPartBelow || c[0].first == c[count - 1].first) {
+    const Keyed* c = byTop + begin;
+    if (count <= kPartBelow || (c[0].first >> kBelowTop) == (c[count - 1].first >> kBelowTop)) {
         spans[static_cast<std::size_t>(at)].part = parts++;
         return at;
     }
     const int mid = curveSplit(c, count);
-    const std::int32_t left = planSpans(spans, parts, keyed, begin, mid, depth + 1);
-    const std::int32_t right = planSpans(spans, parts, keyed, begin + mid, count - mid, depth + 1);
+    const std::int32_t left = planSpans(spans, parts, byTop, begin, mid, depth + 1);
+    const std::int32_t right = planSpans(spans, parts, byTop, begin + mid, count - mid, depth + 1);
     spans[static_cast<std::size_t>(at)].left = left;
     spans[static_cast<std::size_t>(at)].right = right;
     return at;
