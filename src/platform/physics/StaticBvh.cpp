@@ -139,8 +139,8 @@ void StaticBvh::clear() {
 }
 
 // Fresh memory costs a page fault per page on first touch, several microseconds each on
-// some machines: a build's working memory stays with its thread for the next build, in any
-// collision world. A part holds about a thousand items at most, unless many share a place on
+// some machines: a build's working memory stays with its thread for the next build, of any
+// hierarchy. A part holds about a thousand items at most, unless many share a place on
 // the curve; room much larger than a build needs is given back.
 struct StaticBvh::ThreadRoom {
     std::vector<Keyed> keyed, byTop, sortScratch;
@@ -291,13 +291,12 @@ std::int32_t StaticBvh::planSpans(std::vector<Span>& spans, int& parts, const Ke
 std::int32_t StaticBvh::collapse(Wide& wide, std::int32_t binary) {
     const BinaryNode* bn = wide.binary;
     std::int32_t kids[kWidth] = {bn[binary].left, bn[binary].right};
-    auto opens = [&](std::int32_t b) { return bn[b].left >= 0; };
     int count = 2;
     while (count < kWidth) {
         int widest = -1;
         float area = -1.0f;
         for (int k = 0; k < count; ++k) {
-            if (!opens(kids[k])) continue;
+            if (bn[kids[k]].left < 0) continue;
             const float a = bn[kids[k]].box.halfArea();
             if (a > area) {
                 area = a;

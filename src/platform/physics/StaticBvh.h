@@ -17,7 +17,7 @@
 // two cache lines), with nodes in depth-first order. Below its top splits a large set is
 // built and collapsed in parts, which may be built at once on several threads; the top
 // splits' wide nodes come first, and may hold fewer than four children where they meet
-// the parts. The build's storage is kept for the next build. A walk is bound by memory
+// the parts. The memory a build works in is kept for the next one. A walk is bound by memory
 // latency and branch misses, so it pushes children without branches or sorting and
 // prefetches the nodes it will visit. A rough build splits along the curve nearly to the
 // leaves and by the median below: several times cheaper, its walks somewhat slower. It
