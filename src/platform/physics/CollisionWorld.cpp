@@ -319,11 +319,11 @@ bool CollisionWorld::isIgnored(std::uint32_t keyA, std::uint32_t keyB) const {
 void CollisionWorld::findNewPairs() {
     std::size_t quietDirty = 0;
     for (ProxyId id : dirty_)
-        quietDirty += proxies_[id].live && proxies_[id].dirty && !proxies_[id].desc.reports;
+        quietDirty += hot_[id].live && proxies_[id].dirty && !hot_[id].reports;
     if (quietDirty > 64) {
         std::vector<ProxyId> reporters;
-        for (ProxyId id = 0; id < proxies_.size() && reporters.size() < quietDirty; ++id)
-            if (proxies_[id].live && proxies_[id].desc.reports) reporters.push_back(id);
+        for (ProxyId id = 0; id < hot_.size() && reporters.size() < quietDirty; ++id)
+            if (hot_[id].live && hot_[id].reports) reporters.push_back(id);
         if (reporters.size() < quietDirty) {
             for (ProxyId id : dirty_)
                 proxies_[id].dirty = false;
@@ -373,6 +373,10 @@ void CollisionWorld::findNewPairs() {
     });
     for (const auto& entry : searchOrder_)
         proxies_[entry.second].dirty = false;
+    std::size_t candidates = pairs_.size();
+    for (int run = 0; run < runs; ++run)
+        candidates += found_[static_cast<std::size_t>(run)].size();
+    pairKeys_.reserve(candidates);
     for (int run = 0; run < runs; ++run) {
         for (const Candidate& c : found_[static_cast<std::size_t>(run)]) {
             const std::uint32_t sa = hot_[c.a].serial, sb = hot_[c.b].serial;

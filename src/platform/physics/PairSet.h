@@ -53,6 +53,14 @@ class PairSet {
         --count_;
     }
 
+    /// Makes room for `count` keys in all without growing on the way.
+    void reserve(std::size_t count) {
+        std::size_t capacity = slots_.empty() ? 64 : slots_.size();
+        while (count * 4 > capacity * 3)
+            capacity *= 2;
+        if (capacity > slots_.size()) grow(capacity);
+    }
+
     /// Empties the set, keeping its capacity.
     void clear() {
         std::fill(slots_.begin(), slots_.end(), 0);
@@ -69,9 +77,9 @@ class PairSet {
         return static_cast<std::size_t>(key) & mask_;
     }
 
-    void grow() {
+    void grow() { grow(slots_.empty() ? 64 : slots_.size() * 2); }
+    void grow(std::size_t capacity) {
         std::vector<std::uint64_t> old = std::move(slots_);
-        std::size_t capacity = old.empty() ? 64 : old.size() * 2;
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
         count_ = 0;

@@ -305,7 +305,10 @@ void PhysicsWorld::syncColliders() {
     moved_.clear();
     // The objects left have not moved since their frames were last read: each transform
     // has told of every change since, and those that told were reshaped just now.
-    if (changed_.size() >= kSpreadReshapes && kernel_.workers) reshapeFreshAlone();
+    if (changed_.size() >= kSpreadReshapes && kernel_.workers) {
+        reshapeFreshAlone();
+        std::erase_if(changed_, [&](std::uint32_t slot) { return !states_[slot].stale; });
+    }
     for (std::size_t i = 0; i < changed_.size(); ++i) {
         if (i + kAhead < changed_.size())
             __builtin_prefetch(&kernel_.desc(states_[changed_[i + kAhead]].proxy));
