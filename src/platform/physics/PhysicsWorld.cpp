@@ -272,28 +272,11 @@ void PhysicsWorld::shapeColliders(const ObjectEntry& e) {
 }
 
 void PhysicsWorld::syncColliders() {
-    // Fields set by scripts tell no one: compare them all, touching only the colliders;
-    // many in runs on the worker threads, their finds joined in slot order.
+    // Fields set by scripts tell no one: compare them all, touching only the colliders.
     const auto count = static_cast<std::uint32_t>(colliders_.size());
-    auto compare = [&](std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& out) {
-        for (std::uint32_t slot = begin; slot < end; ++slot) {
-            if (slot + kAhead < end) __builtin_prefetch(colliders_[slot + kAhead]);
-            if (takeFields(slot)) out.push_back(slot);
-        }
-    };
-    if (count >= kSpreadCompares && kernel_.workers) {
-        const auto runs = (count + kCompareRun - 1) / kCompareRun;
-        if (changedByRun_.size() < runs) changedByRun_.resize(runs);
-        kernel_.workers->run(static_cast<int>(runs), [&](int run) {
-            std::vector<std::uint32_t>& out = changedByRun_[static_cast<std::size_t>(run)];
-            out.clear();
-            const auto begin = static_cast<std::uint32_t>(run) * kCompareRun;
-            compare(begin, std::min(count, begin + kCompareRun), out);
-        });
-        for (std::uint32_t run = 0; run < runs; ++run)
-            changed_.insert(changed_.end(), changedByRun_[run].begin(), changedByRun_[run].end());
-    } else {
-        compare(0, count, changed_);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        if (slot + kAhead < count) __builtin_prefetch(colliders_[slot + kAhead]);
+        if (takeFields(slot)) changed_.push_back(slot);
     }
     // Syncing reads transforms and never changes one, so the list does not grow meanwhile.
     for (std::size_t i = 0; i < moved_.size(); ++i) {

@@ -89,9 +89,7 @@ class PhysicsWorld : public Service {
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
     // How far ahead walks over scattered objects ask for their memory.
     static constexpr std::uint32_t kAhead = 16;
-    static constexpr std::size_t kSpreadReshapes = 4096;   // changed colliders worth the threads
-    static constexpr std::uint32_t kSpreadCompares = 8192; // colliders worth the threads
-    static constexpr std::uint32_t kCompareRun = 2048;     // compared by one job
+    static constexpr std::size_t kSpreadReshapes = 4096; // changed colliders worth the threads
 
     // What the physics keeps of an object with colliders or a body. It watches the object's
     // transform, so a step looks only at objects that moved. Entries are reused once free.
@@ -150,7 +148,6 @@ class PhysicsWorld : public Service {
     std::vector<ColliderState> states_;  // by slot, beside colliders_
     std::vector<ObjectEntry*> moved_;    // objects whose transforms changed since the last sync
     std::vector<std::uint32_t> changed_; // slots whose fields changed, in this sync
-    std::vector<std::vector<std::uint32_t>> changedByRun_; // scratch of the compare runs
     std::vector<BodyEntry> bodies_;
     std::vector<BodyEntry> dynamic_; // this step's bodies that are not kinematic
     std::vector<phys::ContactEvent> leaves_, enters_;
