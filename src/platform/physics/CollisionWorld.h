@@ -91,6 +91,8 @@ class CollisionWorld {
     /// Whether the proxy was added since the last update and waits to be placed. Such
     /// proxies may be given shapes and flags from several threads at once, one thread each.
     bool isFresh(ProxyId id) const { return !proxies_[id].placed && proxies_[id].dirty; }
+    /// Number of proxies added since the last update or query, still to be placed.
+    std::size_t freshCount() const { return unplaced_.size(); }
     /// Number of live proxies.
     std::size_t proxyCount() const { return liveCount_; }
 

@@ -273,6 +273,9 @@ void PhysicsWorld::shapeColliders(const ObjectEntry& e) {
 
 void PhysicsWorld::syncColliders() {
     // Fields set by scripts tell no one: compare them all, touching only the colliders.
+    // A scene just loaded: the threads that will shape its colliders wake while the fields
+    // are compared.
+    if (kernel_.workers && kernel_.freshCount() >= kSpreadReshapes) kernel_.workers->wake();
     const auto count = static_cast<std::uint32_t>(colliders_.size());
     for (std::uint32_t slot = 0; slot < count; ++slot) {
         if (slot + kAhead < count) __builtin_prefetch(colliders_[slot + kAhead]);

@@ -91,7 +91,7 @@ void Workers::run(int count, const std::function<void(int)>& job) {
     job_.store(&job);
     count_.store(count);
     batch_.store(batch);
-    // A sleeping worker wakes the next: waking them all would keep this thread from its
+    // A sleeping worker wakes two more: waking them all would keep this thread from its
     // own jobs for as long as it takes.
     if (sleepers_.load() > 0) batch_.notify_one();
     work(&job, count, batch);
@@ -105,6 +105,17 @@ void Workers::run(int count, const std::function<void(int)>& job) {
                             .count();
     if (backOff_ && waited > longestJob_.load(std::memory_order_relaxed) + 500000)
         serialBatches_ = kSerialAfterStall;
+}
+
+void Workers::wake() {
+    if (threads_.empty() || sleepers_.load() == 0 || serialBatches_ > 0 || machineBusy()) return;
+    // A batch without jobs.
+    const std::uint32_t batch = batch_.load() + 1;
+    ticket_.store(std::uint64_t(batch) << 32);
+    job_.store(nullptr);
+    count_.store(0);
+    batch_.store(batch);
+    batch_.notify_one();
 }
 
 void Workers::work(const std::function<void(int)>* job, int count, std::uint32_t batch) {
@@ -135,7 +146,8 @@ void Workers::serve() {
         const std::uint32_t batch = batch_.load();
         if (batch == seen) continue;
         seen = batch;
-        if (sleepers_.load() > 0) batch_.notify_one();
+        for (int more = 0; more < 2 && sleepers_.load() > 0; ++more)
+            batch_.notify_one();
         // Read after the number, so they are this batch's or a later one's; a later one's
         // claims fail on the number.
         const std::function<void(int)>* job = job_.load();

@@ -34,6 +34,10 @@ class Workers {
     /// and returns when every call has returned. Jobs must not call run().
     void run(int count, const std::function<void(int)>& job);
 
+    /// Wakes the sleeping workers ahead of batches due soon, so that the first finds them
+    /// looking for it; costs the caller one wake-up. Like run(), from one thread at a time.
+    void wake();
+
   private:
     void serve();
     void work(const std::function<void(int)>* job, int count, std::uint32_t batch);
