@@ -228,12 +228,7 @@ struct Lanes {
         return {glm::vec3(p[0], p[1], p[2])};
     }
     template <int A> float at() const {
-        if constexpr (A == 0)
-            return v.x;
-        else if constexpr (A == 1)
-            return v.y;
-        else
-            return v.z;
+        return axisOf<A>(v);
     }
     glm::vec3 xyz() const {
         return v;

@@ -9,6 +9,17 @@
 
 namespace bf::phys {
 
+/// Component A (0, 1 or 2) of v, chosen at compile time: glm's operator[] is a switch under
+/// GLM_FORCE_XYZW_ONLY, which keeps loops over it from being vectorised.
+template <int A> float axisOf(const glm::vec3& v) {
+    if constexpr (A == 0)
+        return v.x;
+    else if constexpr (A == 1)
+        return v.y;
+    else
+        return v.z;
+}
+
 /// An axis-aligned box given by its corners.
 struct Aabb {
     glm::vec3 min{0.0f};

@@ -47,22 +47,13 @@ Aabb boundsOf(const StaticBvh::Item* items, int count) {
     return b;
 }
 
-template <int A> float along(const glm::vec3& v) {
-    if constexpr (A == 0)
-        return v.x;
-    else if constexpr (A == 1)
-        return v.y;
-    else
-        return v.z;
-}
-
 // Splits a small set along axis A (fixed at compile time: glm's operator[] is a switch under
 // GLM_FORCE_XYZW_ONLY): where the summed areas of the halves, weighted by their counts, are
 // least, binned by centre; else at the median. Returns the size of the first half.
 template <int A>
 int splitSmall(StaticBvh::Item* items, int count, float lo, float extent, bool byArea) {
     auto centre = [](const StaticBvh::Item& it) {
-        return 0.5f * (along<A>(it.box.min) + along<A>(it.box.max));
+        return 0.5f * (axisOf<A>(it.box.min) + axisOf<A>(it.box.max));
     };
     if (byArea && extent > 0.0f) {
         constexpr int kBins = 16;
