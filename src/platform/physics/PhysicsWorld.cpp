@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace bf {
 
@@ -273,13 +274,14 @@ void PhysicsWorld::shapeColliders(const ObjectEntry& e) {
 
 void PhysicsWorld::syncColliders() {
     // Fields set by scripts tell no one: compare them all, touching only the colliders.
-    // A scene just loaded: the threads that will shape its colliders wake while the fields
-    // are compared.
-    if (kernel_.workers && kernel_.freshCount() >= kSpreadReshapes) kernel_.workers->wake();
     const auto count = static_cast<std::uint32_t>(colliders_.size());
-    for (std::uint32_t slot = 0; slot < count; ++slot) {
-        if (slot + kAhead < count) __builtin_prefetch(colliders_[slot + kAhead]);
-        if (takeFields(slot)) changed_.push_back(slot);
+    if (kernel_.workers && kernel_.freshCount() >= kSpreadReshapes) {
+        takeFreshScene(count);
+    } else {
+        for (std::uint32_t slot = 0; slot < count; ++slot) {
+            if (slot + kAhead < count) __builtin_prefetch(colliders_[slot + kAhead]);
+            if (takeFields(slot)) changed_.push_back(slot);
+        }
     }
     // Syncing reads transforms and never changes one, so the list does not grow meanwhile.
     for (std::size_t i = 0; i < moved_.size(); ++i) {
@@ -291,10 +293,6 @@ void PhysicsWorld::syncColliders() {
     moved_.clear();
     // The objects left have not moved since their frames were last read: each transform
     // has told of every change since, and those that told were reshaped just now.
-    if (changed_.size() >= kSpreadReshapes && kernel_.workers) {
-        reshapeFreshAlone();
-        std::erase_if(changed_, [&](std::uint32_t slot) { return !states_[slot].stale; });
-    }
     for (std::size_t i = 0; i < changed_.size(); ++i) {
         if (i + kAhead < changed_.size())
             __builtin_prefetch(&kernel_.desc(states_[changed_[i + kAhead]].proxy));
@@ -305,23 +303,33 @@ void PhysicsWorld::syncColliders() {
     syncedFrame_ = Time::frameCount();
 }
 
-// A scene just loaded sets the fields of thousands of colliders whose proxies wait to be
-// placed. Each object with one such collider is reshaped on the worker threads: only its
-// own state and proxy change. The rest are left stale for the caller's pass.
-void PhysicsWorld::reshapeFreshAlone() {
-    constexpr std::size_t kRun = 1024;
-    const int runs = static_cast<int>((changed_.size() + kRun - 1) / kRun);
-    kernel_.workers->run(runs, [&](int run) {
-        const std::size_t begin = static_cast<std::size_t>(run) * kRun;
-        const std::size_t end = std::min(changed_.size(), begin + kRun);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t slot = changed_[i];
+// A scene just loaded set the fields of thousands of colliders whose proxies wait to be
+// placed. The fields are compared in runs on the worker threads, and an unmoved object
+// with one such collider is shaped there and then: only its own state and proxy change.
+// The other changed slots are left for the caller, in slot order as one thread finds them.
+void PhysicsWorld::takeFreshScene(std::uint32_t count) {
+    constexpr std::uint32_t kRun = 512;
+    const std::uint32_t runs = (count + kRun - 1) / kRun;
+    if (changedByRun_.size() < runs) changedByRun_.resize(runs);
+    kernel_.workers->run(static_cast<int>(runs), [&](int run) {
+        std::vector<std::uint32_t>& changed = changedByRun_[static_cast<std::size_t>(run)];
+        changed.clear();
+        const std::uint32_t begin = static_cast<std::uint32_t>(run) * kRun;
+        const std::uint32_t end = std::min(count, begin + kRun);
+        for (std::uint32_t slot = begin; slot < end; ++slot) {
+            if (slot + kAhead < end) __builtin_prefetch(colliders_[slot + kAhead]);
+            if (!takeFields(slot)) continue;
             const ColliderState& s = states_[slot];
-            if (!s.stale || s.next != kNoSlot || s.kind == Collider::Kind::Custom) continue;
             const ObjectEntry& e = entries_[s.entry];
-            if (e.firstSlot == slot && kernel_.isFresh(s.proxy)) shapeColliders(e);
+            if (s.next == kNoSlot && s.kind != Collider::Kind::Custom && e.firstSlot == slot &&
+                !e.queued && kernel_.isFresh(s.proxy))
+                shapeColliders(e);
+            else
+                changed.push_back(slot);
         }
     });
+    for (std::uint32_t run = 0; run < runs; ++run)
+        changed_.insert(changed_.end(), changedByRun_[run].begin(), changedByRun_[run].end());
 }
 
 // One collider's object, now: its own proxy may lag behind a script's changes since the
@@ -339,6 +347,10 @@ void PhysicsWorld::syncIfStale() {
 
 void PhysicsWorld::physicsStep() {
     const float dt = Time::kStepLength;
+    // A scene's first step runs batch after batch on the workers with this thread's own
+    // work between them: they wait for each rather than sleep.
+    std::optional<phys::Workers::Hold> hold;
+    if (kernel_.workers && kernel_.freshCount() >= kSpreadReshapes) hold.emplace(*kernel_.workers);
     // The kinematic flag is a field scripts set: one look at every body per step.
     dynamic_.clear();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {

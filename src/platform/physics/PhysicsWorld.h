@@ -130,7 +130,7 @@ class PhysicsWorld : public Service {
     void assignKey(Collider& c);
     void refreshFlags(const ObjectEntry& e);
     bool takeFields(std::uint32_t slot);
-    void reshapeFreshAlone();
+    void takeFreshScene(std::uint32_t count);
     phys::Shape shapeOf(std::uint32_t slot, const Collider::WorldFrame& frame) const;
     void prefetch(const ObjectEntry& e) const;
     void reshape(ObjectEntry& e);
@@ -148,6 +148,7 @@ class PhysicsWorld : public Service {
     std::vector<ColliderState> states_;  // by slot, beside colliders_
     std::vector<ObjectEntry*> moved_;    // objects whose transforms changed since the last sync
     std::vector<std::uint32_t> changed_; // slots whose fields changed, in this sync
+    std::vector<std::vector<std::uint32_t>> changedByRun_; // scratch of takeFreshScene
     std::vector<BodyEntry> bodies_;
     std::vector<BodyEntry> dynamic_; // this step's bodies that are not kinematic
     std::vector<phys::ContactEvent> leaves_, enters_;

@@ -50,13 +50,18 @@ void pause() {
 }
 
 // Spins while `value` holds `old`, for at most `spin`; then sleeps until it changes,
-// counted in `sleepers` meanwhile.
+// counted in `sleepers` meanwhile. While held it goes on looking, but gives up its core to
+// any other thread that wants it: on a busy machine that may be the one a batch waits for.
 template <class T>
 void awaitChange(const std::atomic<T>& value, T old, std::chrono::microseconds spin,
-                 std::atomic<int>* sleepers = nullptr) {
+                 std::atomic<int>* sleepers = nullptr, const std::atomic<int>* holds = nullptr) {
     const auto until = std::chrono::steady_clock::now() + spin;
     while (value.load() == old) {
         if (std::chrono::steady_clock::now() >= until) {
+            if (holds && holds->load(std::memory_order_relaxed) > 0) {
+                std::this_thread::yield();
+                continue;
+            }
             if (sleepers) ++*sleepers;
             value.wait(old);
             if (sleepers) --*sleepers;
@@ -77,8 +82,7 @@ std::int64_t threadNanos() {
 } // namespace
 
 void Workers::run(int count, const std::function<void(int)>& job) {
-    if (threads_.empty() || count <= 1 || serialBatches_ > 0 || machineBusy()) {
-        if (serialBatches_ > 0 && count > 1) --serialBatches_;
+    if (threads_.empty() || count <= 1 || serialNow() || machineBusy()) {
         for (int i = 0; i < count; ++i)
             job(i);
         return;
@@ -100,22 +104,41 @@ void Workers::run(int count, const std::function<void(int)>& job) {
         awaitChange(unfinished_, left, kSpin, &callerAsleep_);
     // Waiting longer than the longest job ran means a worker was off its core mid-job: the
     // machine has more to run than cores. Then run alone for a while.
-    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now() - waitFrom)
-                            .count();
+    const auto done = std::chrono::steady_clock::now();
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(done - waitFrom).count();
     if (backOff_ && waited > longestJob_.load(std::memory_order_relaxed) + 500000)
-        serialBatches_ = kSerialAfterStall;
+        serialUntil_ = done + kSerialAfterStall;
 }
 
 void Workers::wake() {
-    if (threads_.empty() || sleepers_.load() == 0 || serialBatches_ > 0 || machineBusy()) return;
-    // A batch without jobs.
+    if (threads_.empty() || sleepers_.load() == 0 || serialNow() || machineBusy()) return;
+    publishEmpty();
+    batch_.notify_one();
+}
+
+// A batch without jobs: it wakes the sleepers it is told to.
+void Workers::publishEmpty() {
     const std::uint32_t batch = batch_.load() + 1;
     ticket_.store(std::uint64_t(batch) << 32);
     job_.store(nullptr);
     count_.store(0);
     batch_.store(batch);
-    batch_.notify_one();
+}
+
+Workers::Hold::Hold(Workers& workers) : workers_(workers) {
+    // A busy machine's batches run on the caller: nothing to wait for.
+    held_ = !workers_.threads_.empty() && !workers_.serialNow() && !workers_.machineBusy();
+    if (!held_) return;
+    workers_.holds_.fetch_add(1);
+    if (workers_.sleepers_.load() == 0) return;
+    // All at once: the batches that follow will want every one of them.
+    workers_.publishEmpty();
+    workers_.batch_.notify_all();
+}
+
+Workers::Hold::~Hold() {
+    if (held_) workers_.holds_.fetch_sub(1);
 }
 
 void Workers::work(const std::function<void(int)>* job, int count, std::uint32_t batch) {
@@ -141,7 +164,7 @@ void Workers::serve() {
     for (;;) {
         // Batches come in runs within a step: a worker looks for the next one a little while
         // before it sleeps, as a wake-up costs more than the wait.
-        awaitChange(batch_, seen, kSpin, &sleepers_);
+        awaitChange(batch_, seen, kSpin, &sleepers_, &holds_);
         if (stop_.load()) return;
         const std::uint32_t batch = batch_.load();
         if (batch == seen) continue;

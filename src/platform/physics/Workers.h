@@ -11,7 +11,8 @@
 // Where threads are unavailable (a browser build without them) every job runs on the caller,
 // and so it does while the machine has no core to spare (its load average counts more
 // threads than ours) or for a while after a batch waited long on a worker taken off its core.
-// Between batches a worker looks for the next one a little while before it sleeps.
+// Between batches a worker looks for the next one a little while before it sleeps, or for
+// as long as the caller holds it.
 
 namespace bf::phys {
 
@@ -38,8 +39,24 @@ class Workers {
     /// looking for it; costs the caller one wake-up. Like run(), from one thread at a time.
     void wake();
 
+    /// While held, the workers look for batches between them rather than sleep: for a run
+    /// of batches with the caller's own work between them. Taking the hold wakes them all.
+    /// Like run(), from one thread at a time.
+    class Hold {
+      public:
+        explicit Hold(Workers& workers);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        Workers& workers_;
+        bool held_ = false;
+    };
+
   private:
     void serve();
+    void publishEmpty();
     void work(const std::function<void(int)>* job, int count, std::uint32_t batch);
     bool machineBusy();
 
@@ -56,13 +73,17 @@ class Workers {
     std::atomic<int> sleepers_{0};            // workers asleep on batch_
     std::atomic<int> callerAsleep_{0};        // on unfinished_
     std::atomic<bool> stop_{false};
+    std::atomic<int> holds_{0};
 
     bool backOff_ = true;
     bool busy_ = false;
     int lookIn_ = 0; // batches until the load is looked at again
     static constexpr int kLookEvery = 64;
-    int serialBatches_ = 0; // batches still to run on the caller alone, after a stall
-    static constexpr int kSerialAfterStall = 256;
+    // Until then batches run on the caller alone, after a stall. A while in time, not in
+    // batches: some steps run none, and a count would outlast the stall's cause by far.
+    std::chrono::steady_clock::time_point serialUntil_{};
+    static constexpr std::chrono::milliseconds kSerialAfterStall{250};
+    bool serialNow() const { return std::chrono::steady_clock::now() < serialUntil_; }
     static constexpr std::chrono::microseconds kSpin{100}; // looking for a batch before sleeping
 };
 

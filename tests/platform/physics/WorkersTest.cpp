@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
 using bf::phys::Workers;
 
 // Batches of every size back to back, some after a pause long enough for the workers to
-// sleep or a wake-up without jobs: every job of every batch runs once, with its own batch's
-// job, before run() returns.
+// sleep, a wake-up without jobs or while the workers are held: every job of every batch
+// runs once, with its own batch's job, before run() returns.
 TEST(Workers, EveryJobRunsOnceWithinItsOwnBatch) {
     for (int threads : {1, 2, 4}) {
         SCOPED_TRACE(threads);
         Workers workers(threads, false);
+        std::optional<Workers::Hold> hold;
         for (int batch = 0; batch < 600; ++batch) {
+            if (batch % 200 == 20) hold.emplace(workers);
+            if (batch % 200 == 120) hold.reset();
             const int count = 1 + batch % 37;
             std::vector<std::atomic<int>> ran(static_cast<std::size_t>(count));
             std::atomic<int> foreign{0};
