@@ -9,6 +9,9 @@
 #include <new>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // A bounding-volume hierarchy built once over boxes that do not move, laid out for walking
 // speed. A binary tree is built top-down (large sets split along a space-filling curve, the
@@ -53,6 +56,9 @@ class StaticBvh {
     /// Calls visit(user) for every item whose box overlaps `box` and whose classes meet the
     /// filter; visit returns false to stop.
     template <class F> void query(const Aabb& box, unsigned classes, F&& visit) const;
+    /// The same visits in the same order as query(), each node's four boxes tested in one
+    /// vector compare without branches: for the many small searches of the pair finds.
+    template <class F> void queryEach(const Aabb& box, unsigned classes, F&& visit) const;
 
     /// Calls visit(user, maxT) for items whose boxes the ray enters within maxT and whose
     /// classes meet the filter, in no set order; visit returns the new maxT, negative to stop.
@@ -181,6 +187,62 @@ template <class F> void StaticBvh::query(const Aabb& b, unsigned classes, F&& vi
                 stack[top++] = c;
             } else if (!visit(users_[~c])) {
                 return;
+            }
+        }
+    }
+}
+
+template <class F> void StaticBvh::queryEach(const Aabb& b, unsigned classes, F&& visit) const {
+    if (count_ == 0 || !(rootClasses_ & classes) || !rootBox_.overlaps(b)) return;
+    if (root_ < 0) {
+        visit(users_[~root_]);
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128 minX = _mm_set1_ps(b.min.x), maxX = _mm_set1_ps(b.max.x);
+    const __m128 minY = _mm_set1_ps(b.min.y), maxY = _mm_set1_ps(b.max.y);
+    const __m128 minZ = _mm_set1_ps(b.min.z), maxZ = _mm_set1_ps(b.max.z);
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(classes));
+#endif
+    std::int32_t stack[3 * 64 + 1];
+    int top = 0;
+    stack[top++] = root_;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        // The overlaps of a small box fall unpredictably: a branch per compare would miss
+        // often, one mask of the four hits costs a handful of instructions.
+#if defined(__SSE2__)
+        __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(n.mn[0]), maxX),
+                               _mm_cmpge_ps(_mm_load_ps(n.mx[0]), minX));
+        in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(n.mn[1]), maxY),
+                                       _mm_cmpge_ps(_mm_load_ps(n.mx[1]), minY)));
+        in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(n.mn[2]), maxZ),
+                                       _mm_cmpge_ps(_mm_load_ps(n.mx[2]), minZ)));
+        const __m128i none = _mm_cmpeq_epi32(
+            _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(n.classes)), wanted),
+            _mm_setzero_si128());
+        auto hits =
+            static_cast<unsigned>(_mm_movemask_ps(_mm_andnot_ps(_mm_castsi128_ps(none), in)));
+#else
+        unsigned hits = 0;
+        for (int k = 0; k < kWidth; ++k)
+            hits |= unsigned((n.classes[k] & classes) != 0) & unsigned(n.mn[0][k] <= b.max.x) &
+                    unsigned(n.mx[0][k] >= b.min.x) & unsigned(n.mn[1][k] <= b.max.y) &
+                    unsigned(n.mx[1][k] >= b.min.y) & unsigned(n.mn[2][k] <= b.max.z) &
+                    unsigned(n.mx[2][k] >= b.min.z))
+                    << k;
+#endif
+        for (; hits != 0; hits &= hits - 1) {
+            const std::int32_t c = n.child[__builtin_ctz(hits)];
+            if (c >= 0) {
+                const char* next = reinterpret_cast<const char*>(&nodes_[c]);
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+                stack[top++] = c;
+            } else {
+                // In leaf order the item is its own user value: one dependent load fewer.
+                const auto item = static_cast<std::uint32_t>(~c);
+                if (!visit(leafOrder_ ? item : users_[item])) return;
             }
         }
     }

@@ -217,6 +217,54 @@ TEST(StaticBvh, QueriesAndRaysWithClassFilters) {
     }
 }
 
+// The vector walk visits exactly what the plain one visits, in the same order, and stops
+// where it is told to: boxes that only touch, a single item, leaves not yet renumbered.
+TEST(StaticBvh, QueryEachVisitsAsQueryDoes) {
+    struct Case {
+        const char* name;
+        std::uint32_t count;
+        bool rough, renumbered;
+    } cases[] = {
+        {"one item", 1, false, true},
+        {"a few", 7, false, false},
+        {"full", 3000, false, true},
+        {"rough", 3000, true, true},
+        {"not renumbered", 3000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(c.count);
+        std::vector<StaticBvh::Item> items;
+        for (std::uint32_t i = 0; i < c.count; ++i)
+            items.push_back({aabbOf(randomShape(rng, 40.0f)), 100 + i,
+                             static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1)});
+        StaticBvh bvh;
+        bvh.build(items, {}, c.rough);
+        if (c.renumbered) bvh.renumberInLeafOrder();
+        std::uniform_real_distribution<float> pos(-45.0f, 45.0f), size(0.0f, 6.0f);
+        for (int q = 0; q < 400; ++q) {
+            // One probe in two only touches an item's box, at its highest or lowest corner.
+            const Aabb& item = items[rng() % items.size()].box;
+            const glm::vec3 c0(pos(rng), pos(rng) * 0.3f, pos(rng)), e(size(rng));
+            Aabb probe = q % 4 == 0   ? Aabb{item.max, item.max + e}
+                         : q % 4 == 1 ? Aabb{item.min - e, item.min}
+                                      : Aabb{c0, c0 + e};
+            const unsigned classes = 1u + static_cast<unsigned>(q % 3);
+            const std::size_t stopAfter = q % 5 == 0 ? 2 : SIZE_MAX;
+            std::vector<std::uint32_t> plain, each;
+            bvh.query(probe, classes, [&](std::uint32_t u) {
+                plain.push_back(u);
+                return plain.size() < stopAfter;
+            });
+            bvh.queryEach(probe, classes, [&](std::uint32_t u) {
+                each.push_back(u);
+                return each.size() < stopAfter;
+            });
+            ASSERT_EQ(each, plain) << "probe " << q;
+        }
+    }
+}
+
 // The hierarchy built in parts is one and the same whichever way the parts are run, and
 // whatever a hierarchy held before: the same leaf order, the same walks in the same order.
 TEST(StaticBvh, SameHierarchyHoweverThePartsRunAndWhenRebuilt) {
