@@ -44,6 +44,7 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
         id = static_cast<ProxyId>(proxies_.size());
         proxies_.emplace_back();
         hot_.emplace_back();
+        dirtyFlag_.push_back(0);
     }
     Proxy& p = proxies_[id];
     p.desc = desc;
@@ -60,7 +61,7 @@ ProxyId CollisionWorld::add(const ProxyDesc& desc) {
     p.lastMove = steps_;
     p.addedAt = steps_;
     p.live = true;
-    p.dirty = false;
+    dirtyFlag_[id] = 0;
     p.movedSinceAdd = false;
     p.isStatic = false;
     p.placed = false;
@@ -117,7 +118,7 @@ void CollisionWorld::remove(ProxyId id) {
     takeOut(p);
     p.live = false;
     hot_[id].live = false;
-    p.dirty = false;
+    dirtyFlag_[id] = 0;
     p.desc.user = nullptr;
     freeSlots_.push_back(id);
     --liveCount_;
@@ -290,8 +291,8 @@ void CollisionWorld::maybeOptimize() {
 }
 
 void CollisionWorld::markDirty(ProxyId id) {
-    if (proxies_[id].dirty) return;
-    proxies_[id].dirty = true;
+    if (dirtyFlag_[id]) return;
+    dirtyFlag_[id] = 1;
     dirty_.push_back(id);
 }
 
@@ -319,17 +320,17 @@ bool CollisionWorld::isIgnored(std::uint32_t keyA, std::uint32_t keyB) const {
 void CollisionWorld::findNewPairs() {
     std::size_t quietDirty = 0;
     for (ProxyId id : dirty_)
-        quietDirty += hot_[id].live && proxies_[id].dirty && !hot_[id].reports;
+        quietDirty += dirtyFlag_[id] && hot_[id].live && !hot_[id].reports;
     if (quietDirty > 64) {
         std::vector<ProxyId> reporters;
         for (ProxyId id = 0; id < hot_.size() && reporters.size() < quietDirty; ++id)
             if (hot_[id].live && hot_[id].reports) reporters.push_back(id);
         if (reporters.size() < quietDirty) {
             for (ProxyId id : dirty_)
-                proxies_[id].dirty = false;
+                dirtyFlag_[id] = 0;
             dirty_ = std::move(reporters);
             for (ProxyId id : dirty_)
-                proxies_[id].dirty = true;
+                dirtyFlag_[id] = 1;
         }
     }
     // Searches go in curve order of their boxes: neighbours walk the same nodes, which are
@@ -337,8 +338,7 @@ void CollisionWorld::findNewPairs() {
     Aabb around{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
     searchOrder_.clear();
     for (ProxyId id : dirty_) {
-        const Proxy& p = proxies_[id];
-        if (!p.live || !p.dirty) continue;
+        if (!dirtyFlag_[id] || !hot_[id].live) continue;
         around = Aabb::merged(around, hot_[id].fat);
         searchOrder_.push_back({0, id});
     }
@@ -372,7 +372,7 @@ void CollisionWorld::findNewPairs() {
         }
     });
     for (const auto& entry : searchOrder_)
-        proxies_[entry.second].dirty = false;
+        dirtyFlag_[entry.second] = 0;
     std::size_t candidates = pairs_.size();
     for (int run = 0; run < runs; ++run)
         candidates += found_[static_cast<std::size_t>(run)].size();

@@ -90,7 +90,7 @@ class CollisionWorld {
     bool isLive(ProxyId id) const { return id < proxies_.size() && proxies_[id].live; }
     /// Whether the proxy was added since the last update and waits to be placed. Such
     /// proxies may be given shapes and flags from several threads at once, one thread each.
-    bool isFresh(ProxyId id) const { return !proxies_[id].placed && proxies_[id].dirty; }
+    bool isFresh(ProxyId id) const { return !proxies_[id].placed && dirtyFlag_[id]; }
     /// Number of proxies added since the last update or query, still to be placed.
     std::size_t freshCount() const { return unplaced_.size(); }
     /// Number of live proxies.
@@ -129,7 +129,6 @@ class CollisionWorld {
         std::int32_t leaf = AabbTree::kNull; // in the tree; kNull while static
         std::uint64_t lastMove = 0;          // step count when its box last changed
         bool live = false;
-        bool dirty = false;
         bool isStatic = false;
         bool movedSinceAdd = false;
         bool placed = false;       // in a tree or the static hierarchy
@@ -216,7 +215,7 @@ class CollisionWorld {
                 box, [&](std::uint32_t id) { return more = visit(static_cast<ProxyId>(id)); });
         }
         if (!more) return;
-        statics_.query(box, kinds, [&](std::uint32_t entry) {
+        statics_.queryEach(box, kinds, [&](std::uint32_t entry) {
             return staticIds_[entry] == kNoProxy || visit(staticIds_[entry]);
         });
     }
@@ -235,7 +234,10 @@ class CollisionWorld {
     std::vector<Proxy> proxies_;
     std::vector<Hot> hot_; // by proxy id
     std::vector<ProxyId> freeSlots_;
-    std::vector<ProxyId> dirty_;
+    std::vector<ProxyId> dirty_; // to look for partners at the next update
+    // By proxy id: 1 while in dirty_. Apart from hot_, so that clearing the marks after the
+    // searches writes none of the lines the searches' threads read.
+    std::vector<std::uint8_t> dirtyFlag_;
     std::vector<ProxyId> unplaced_; // added, not yet in a tree (may hold removed ones)
     std::vector<Pair> pairs_;
     PairSet pairKeys_; // serial pairs present in pairs_
