@@ -49,17 +49,20 @@ void pause() {
 #endif
 }
 
+constexpr std::chrono::microseconds kHeldYieldEvery{20};
+
 // Spins while `value` holds `old`, for at most `spin`; then sleeps until it changes,
-// counted in `sleepers` meanwhile. While held it goes on looking, but gives up its core to
-// any other thread that wants it: on a busy machine that may be the one a batch waits for.
+// counted in `sleepers` meanwhile. While held it goes on looking, but now and then gives up
+// its core to any other thread that wants it: on a busy machine, maybe one a batch waits for.
 template <class T>
 void awaitChange(const std::atomic<T>& value, T old, std::chrono::microseconds spin,
                  std::atomic<int>* sleepers = nullptr, const std::atomic<int>* holds = nullptr) {
-    const auto until = std::chrono::steady_clock::now() + spin;
+    auto until = std::chrono::steady_clock::now() + spin;
     while (value.load() == old) {
-        if (std::chrono::steady_clock::now() >= until) {
+        if (const auto now = std::chrono::steady_clock::now(); now >= until) {
             if (holds && holds->load(std::memory_order_relaxed) > 0) {
                 std::this_thread::yield();
+                until = now + kHeldYieldEvery;
                 continue;
             }
             if (sleepers) ++*sleepers;
