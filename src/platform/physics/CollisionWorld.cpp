@@ -359,17 +359,26 @@ void CollisionWorld::findNewPairs() {
             std::min(searchOrder_.size(), static_cast<std::size_t>(run + 1) * kSearchRun);
         for (std::size_t i = static_cast<std::size_t>(run) * kSearchRun; i < end; ++i) {
             const ProxyId id = searchOrder_[i].second;
-            const Hot& self = hot_[id];
             // A solid proxy pairs only with triggers.
-            unsigned kinds = self.trigger ? kBothKinds : kTriggersOnly;
-            forEachNearPlaced(self.fat, kinds, [&](ProxyId other) {
-                const Hot& q = hot_[other];
-                if (other != id && interested(self, q) && !isIgnored(self.key, q.key))
-                    out.push_back(self.serial < q.serial ? Candidate{id, other}
-                                                         : Candidate{other, id});
+            unsigned kinds = hot_[id].trigger ? kBothKinds : kTriggersOnly;
+            forEachNearPlaced(hot_[id].fat, kinds, [&](ProxyId other) {
+                out.push_back({id, other});
                 return true;
             });
         }
+        // The proxies met lie in no order of memory: sifted after the walks, fetched a few
+        // ahead, rather than each waited for inside a walk.
+        constexpr std::size_t kAhead = 8;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (k + kAhead < out.size()) __builtin_prefetch(&hot_[out[k + kAhead].b]);
+            const ProxyId id = out[k].a, other = out[k].b;
+            const Hot& self = hot_[id];
+            const Hot& q = hot_[other];
+            if (other != id && interested(self, q) && !isIgnored(self.key, q.key))
+                out[kept++] = self.serial < q.serial ? Candidate{id, other} : Candidate{other, id};
+        }
+        out.resize(kept);
     });
     for (const auto& entry : searchOrder_)
         dirtyFlag_[entry.second] = 0;
