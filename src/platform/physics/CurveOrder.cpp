@@ -4,40 +4,6 @@
 #include <utility>
 
 namespace bf::phys {
-namespace {
-
-// Spreads the low 10 bits of v so that two zero bits follow each.
-constexpr std::uint32_t spreadBits(std::uint32_t v) {
-    v = (v | (v << 16)) & 0x030000FFu;
-    v = (v | (v << 8)) & 0x0300F00Fu;
-    v = (v | (v << 4)) & 0x030C30C3u;
-    v = (v | (v << 2)) & 0x09249249u;
-    return v;
-}
-
-// The same looked up: the shifts and masks make a long chain per axis.
-struct SpreadTable {
-    std::uint32_t bits[1024];
-    constexpr SpreadTable() : bits() {
-        for (std::uint32_t v = 0; v < 1024; ++v)
-            bits[v] = spreadBits(v);
-    }
-};
-constexpr SpreadTable kSpread;
-
-// 0..1 to 0..1023, without branches: on points in no order they mispredict half the time.
-std::uint32_t quantise(float u) {
-    u = u > 0.0f ? u : 0.0f;
-    u = u < 1.0f ? u : 1.0f;
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(u * 1023.0f));
-}
-
-} // namespace
-
-std::uint32_t curveCode(glm::vec3 unit) {
-    return (kSpread.bits[quantise(unit.x)] << 2) | (kSpread.bits[quantise(unit.y)] << 1) |
-           kSpread.bits[quantise(unit.z)];
-}
 
 // Three passes of 10 bits; several times faster than a comparison sort on large sets.
 std::pair<std::uint32_t, std::uint32_t>*

@@ -164,8 +164,9 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
     ThreadRoom& own = threadRoom();
     Keyed* keyed = ThreadRoom::fit(own.keyed, n);
     std::uint32_t starts[(1u << kTopBits) + 1] = {};
+    const CurveFrame frame(rootBox_);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t code = curveCodeIn(items[i].box, rootBox_);
+        const std::uint32_t code = frame.code(items[i].box);
         keyed[i] = {code, static_cast<std::uint32_t>(i)};
         ++starts[(code >> kBelowTop) + 1];
     }
