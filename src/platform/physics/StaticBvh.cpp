@@ -17,9 +17,6 @@ constexpr int kRoughCurveAbove = 4; // a rough build splits along the curve down
 constexpr int kTopBits = 10;        // of the 30-bit curve codes, that the top splits use
 constexpr int kBelowTop = 30 - kTopBits;
 
-std::uint32_t codeOf(std::uint32_t code) {
-    return code;
-}
 std::uint32_t codeOf(const std::pair<std::uint32_t, std::uint32_t>& keyed) {
     return keyed.first;
 }
@@ -134,9 +131,8 @@ void StaticBvh::clear() {
 // hierarchy. A part holds about a thousand items at most, unless many share a place on
 // the curve; room much larger than a build needs is given back.
 struct StaticBvh::ThreadRoom {
-    std::vector<Keyed> keyed, byTop, sortScratch;
+    std::vector<Keyed> keyed, byTop;
     std::vector<Item> items; // a part's, in curve order, then as its build leaves them
-    std::vector<std::uint32_t> codes;
     std::vector<BinaryNode> binary;
 
     template <class T> static T* fit(std::vector<T>& v, std::size_t need) {
@@ -198,36 +194,34 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         nextWide += mostWide(p.span->count);
     }
     Node* nodes = nodes_.take(static_cast<std::size_t>(nextWide));
-    top_.resize(spans_.size());
+    top_.resize(static_cast<std::size_t>(joins));
+    topLeaves_.resize(static_cast<std::size_t>(partCount));
     auto buildPart = [&](int i) {
         const Placed& p = parts[static_cast<std::size_t>(i)];
         const auto count = static_cast<std::size_t>(p.span->count);
         // The lists sorted by top bits are the calling thread's; a part's thread only resizes
-        // its other room. Sorted in place the rest of the way, stably as the whole list would
-        // have been.
+        // its other room. Sorted the rest of the way, stably as the whole list would have
+        // been, in place or in its span of the first list, which is free by now and already
+        // in memory.
         ThreadRoom& room = threadRoom();
         Item* mine = ThreadRoom::fit(room.items, count);
-        std::uint32_t* codes = ThreadRoom::fit(room.codes, count);
-        BinaryNode* binary = ThreadRoom::fit(room.binary, 2 * count - 1);
-        const Keyed* from =
-            sortByCode(byTop + p.span->begin, ThreadRoom::fit(room.sortScratch, count), count);
-        for (std::size_t k = 0; k < count; ++k) {
-            mine[k] = items[from[k].second];
-            codes[k] = from[k].first;
-        }
-        Part part{binary, 0, users, p.span->begin};
+        BinaryNode* binary = ThreadRoom::fit(room.binary, count);
+        const Keyed* sorted = sortByCode(byTop + p.span->begin, keyed + p.span->begin, count);
+        for (std::size_t k = 0; k < count; ++k)
+            mine[k] = items[sorted[k].second];
+        Part part{binary, 0, users, p.span->begin, mine};
         const std::int32_t root =
-            buildBinary(part, mine, codes, p.span->count, p.span->depth, rough);
-        const BinaryNode& r = binary[root];
-        BinaryNode& leaf = top_[static_cast<std::size_t>(i)];
-        leaf.box = r.box;
-        leaf.left = leaf.right = -1;
-        leaf.classes = r.classes;
-        if (r.left < 0) {
-            leaf.item = r.item;
+            buildBinary(part, mine, sorted, p.span->count, p.span->depth, rough);
+        Item& leaf = topLeaves_[static_cast<std::size_t>(i)];
+        if (root < 0) {
+            leaf = mine[0];
+            leaf.user = static_cast<std::uint32_t>(~p.span->begin);
         } else {
-            Wide wide{binary, nodes, p.wide};
-            leaf.item = ~collapse(wide, root);
+            const BinaryNode& r = binary[root];
+            leaf.box = r.box;
+            leaf.classes = r.classes;
+            Wide wide{binary, mine, p.span->begin, nodes, p.wide};
+            leaf.user = static_cast<std::uint32_t>(collapse(wide, root));
             assert(wide.next <= p.wide + mostWide(p.span->count));
         }
     };
@@ -237,21 +231,22 @@ void StaticBvh::build(std::vector<Item> items, const Runner& run, bool rough) {
         for (int i = 0; i < partCount; ++i)
             buildPart(i);
     // Spans are planned parents first, so children are joined before their parents here.
-    Part above{top_.data(), partCount, nullptr, 0};
+    Part above{top_.data(), 0, nullptr, 0, topLeaves_.data()};
     spanNode_.assign(spans_.size(), -1);
     for (std::size_t i = spans_.size(); i-- > 0;) {
         const Span& sp = spans_[i];
-        spanNode_[i] = sp.part >= 0 ? sp.part
+        spanNode_[i] = sp.part >= 0 ? ~sp.part
                                     : join(above, spanNode_[static_cast<std::size_t>(sp.left)],
                                            spanNode_[static_cast<std::size_t>(sp.right)]);
     }
     const std::int32_t root = spanNode_[static_cast<std::size_t>(top)];
-    const BinaryNode& r = top_[static_cast<std::size_t>(root)];
-    rootClasses_ = r.classes;
-    if (r.left < 0) {
-        root_ = ~r.item; // one part
+    if (root < 0) {
+        const Item& one = topLeaves_[0]; // one part
+        rootClasses_ = one.classes;
+        root_ = static_cast<std::int32_t>(one.user);
     } else {
-        Wide wide{top_.data(), nodes, 0};
+        rootClasses_ = top_[static_cast<std::size_t>(root)].classes;
+        Wide wide{top_.data(), topLeaves_.data(), -1, nodes, 0};
         root_ = collapse(wide, root);
         assert(wide.next <= joins);
     }
@@ -288,7 +283,7 @@ std::int32_t StaticBvh::collapse(Wide& wide, std::int32_t binary) {
         int widest = -1;
         float area = -1.0f;
         for (int k = 0; k < count; ++k) {
-            if (bn[kids[k]].left < 0) continue;
+            if (kids[k] < 0) continue;
             const float a = bn[kids[k]].box.halfArea();
             if (a > area) {
                 area = a;
@@ -304,19 +299,25 @@ std::int32_t StaticBvh::collapse(Wide& wide, std::int32_t binary) {
     Node& node = wide.nodes[at];
     for (int k = 0; k < kWidth; ++k) {
         const bool used = k < count;
-        const Aabb cb = used ? bn[kids[k]].box : kEmpty;
+        const std::int32_t kid = used ? kids[k] : 0;
+        const Aabb cb = !used ? kEmpty : kid >= 0 ? bn[kid].box : wide.leaves[~kid].box;
         node.mn[0][k] = cb.min.x;
         node.mn[1][k] = cb.min.y;
         node.mn[2][k] = cb.min.z;
         node.mx[0][k] = cb.max.x;
         node.mx[1][k] = cb.max.y;
         node.mx[2][k] = cb.max.z;
-        node.classes[k] = used ? bn[kids[k]].classes : 0;
+        node.classes[k] = !used ? 0 : kid >= 0 ? bn[kid].classes : wide.leaves[~kid].classes;
         node.child[k] = kUnused;
     }
     for (int k = 0; k < count; ++k) {
-        const BinaryNode& b = bn[kids[k]];
-        node.child[k] = b.left < 0 ? ~b.item : collapse(wide, kids[k]);
+        const std::int32_t kid = kids[k];
+        if (kid >= 0)
+            node.child[k] = collapse(wide, kid);
+        else if (wide.firstItem >= 0)
+            node.child[k] = ~(wide.firstItem + ~kid);
+        else
+            node.child[k] = static_cast<std::int32_t>(wide.leaves[~kid].user);
     }
     return at;
 }
@@ -325,20 +326,17 @@ std::int32_t StaticBvh::collapse(Wide& wide, std::int32_t binary) {
 // Smaller ones split where the summed areas of the halves, weighted by their counts, are
 // least (binned by centre along the axis where the centres spread widest); the median along
 // that axis for a handful of items, when all centres share a bin, or deep in the tree.
-std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
+std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const Keyed* codes, int count,
                                     int depth, bool rough) {
     if (count == 1) {
-        // Items are numbered in the order the build places them. Written field by field: a
-        // whole node built apart and copied in stalls on its partly written bytes.
-        BinaryNode& leaf = part.nodes[part.nextNode];
-        leaf.box = items[0].box;
-        leaf.left = leaf.right = -1;
-        leaf.item = part.nextItem;
-        leaf.classes = items[0].classes;
-        part.users[part.nextItem++] = items[0].user;
-        return part.nextNode++;
+        // Items are numbered by their places in the part's list, where each split leaves the
+        // first half before the second: in leaf order, whatever order the halves are built in.
+        const auto at = static_cast<std::int32_t>(items - part.leaves);
+        part.users[part.firstItem + at] = items[0].user;
+        return ~at;
     }
-    if (count > (rough ? kRoughCurveAbove : kHeuristicBelow) && codes[0] != codes[count - 1]) {
+    if (count > (rough ? kRoughCurveAbove : kHeuristicBelow) &&
+        codes[0].first != codes[count - 1].first) {
         const int mid = curveSplit(codes, count);
         return join(part, buildBinary(part, items, codes, mid, depth + 1, rough),
                     buildBinary(part, items + mid, codes + mid, count - mid, depth + 1, rough));
@@ -365,14 +363,19 @@ std::int32_t StaticBvh::buildBinary(Part& part, Item* items, const std::uint32_t
 }
 
 std::int32_t StaticBvh::join(Part& part, std::int32_t left, std::int32_t right) {
-    const BinaryNode& l = part.nodes[left];
-    const BinaryNode& r = part.nodes[right];
+    auto boxOf = [&](std::int32_t c) -> const Aabb& {
+        return c >= 0 ? part.nodes[c].box : part.leaves[~c].box;
+    };
+    auto classesOf = [&](std::int32_t c) {
+        return c >= 0 ? part.nodes[c].classes : part.leaves[~c].classes;
+    };
+    // Written field by field: a whole node built apart and copied in stalls on its partly
+    // written bytes.
     BinaryNode& n = part.nodes[part.nextNode];
-    n.box = Aabb::merged(l.box, r.box);
+    n.box = Aabb::merged(boxOf(left), boxOf(right));
     n.left = left;
     n.right = right;
-    n.item = -1;
-    n.classes = static_cast<std::uint8_t>(l.classes | r.classes);
+    n.classes = static_cast<std::uint8_t>(classesOf(left) | classesOf(right));
     return part.nextNode++;
 }
 

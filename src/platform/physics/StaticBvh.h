@@ -77,12 +77,12 @@ class StaticBvh {
         std::int32_t child[kWidth];
         std::uint32_t classes[kWidth]; // of everything below each child; 0 when unused
     };
-    // The binary tree of a part, before it is collapsed; or of the top splits, whose leaves
-    // stand for the parts below them.
+    // An inner node of a part's binary tree, before it is collapsed; or of the top splits'.
+    // A child >= 0 is an inner node, < 0 is ~ a leaf: the part's k-th item as the build
+    // placed it, or the top's k-th part.
     struct BinaryNode {
         Aabb box;
-        std::int32_t left, right; // -1 for a leaf
-        std::int32_t item;        // a leaf's item, or ~ the reference to a part; -1 inside
+        std::int32_t left, right;
         std::uint8_t classes;
     };
     using Keyed = std::pair<std::uint32_t, std::uint32_t>; // (curve code, item)
@@ -112,13 +112,14 @@ class StaticBvh {
         std::size_t size_ = 0;
     };
 
-    // Part of the binary tree, built on its own: nodes from nextNode on, items (numbered in
-    // the order the build places them) from nextItem.
+    // Part of the binary tree, built on its own: inner nodes from nextNode on; its leaves are
+    // the items from `leaves` on, in the order the build leaves them, numbered from firstItem.
     struct Part {
         BinaryNode* nodes;
         std::int32_t nextNode;
         std::uint32_t* users;
-        std::int32_t nextItem;
+        std::int32_t firstItem;
+        const Item* leaves;
     };
     // A span of the curve-sorted items that one part builds, or a node joining two spans.
     struct Span {
@@ -126,9 +127,12 @@ class StaticBvh {
         std::int32_t left = -1, right = -1; // spans; -1 for one that a part builds
         std::int32_t part = -1;
     };
-    // Where a collapse writes its wide nodes.
+    // Where a collapse writes its wide nodes, and what it reads. A leaf's child reference is
+    // ~(firstItem + k) for a part's k-th item, or a top leaf's user value.
     struct Wide {
         const BinaryNode* binary;
+        const Item* leaves;
+        std::int32_t firstItem; // -1 for the top
         Node* nodes;
         std::int32_t next;
     };
@@ -138,7 +142,7 @@ class StaticBvh {
     static ThreadRoom& threadRoom();
     static std::int32_t planSpans(std::vector<Span>& spans, int& parts, const Keyed* keyed,
                                   int begin, int count, int depth);
-    static std::int32_t buildBinary(Part& part, Item* items, const std::uint32_t* codes, int count,
+    static std::int32_t buildBinary(Part& part, Item* items, const Keyed* codes, int count,
                                     int depth, bool rough);
     static std::int32_t join(Part& part, std::int32_t left, std::int32_t right);
     static std::int32_t collapse(Wide& wide, std::int32_t binary);
@@ -148,7 +152,8 @@ class StaticBvh {
     Room<Node> nodes_;
     std::vector<Span> spans_;
     std::vector<std::int32_t> spanNode_;
-    std::vector<BinaryNode> top_; // a leaf for each part, then the joins above them
+    std::vector<BinaryNode> top_; // the joins above the parts
+    std::vector<Item> topLeaves_; // each part's box and classes, its reference as user value
     Room<std::uint32_t> users_;   // by item index
     std::size_t count_ = 0;
     std::int32_t root_ = -1; // node index, or ~0 for a single item
