@@ -231,10 +231,10 @@ template <class F> void StaticBvh::queryEach(const Aabb& b, unsigned classes, F&
 #else
         unsigned hits = 0;
         for (int k = 0; k < kWidth; ++k)
-            hits |= unsigned((n.classes[k] & classes) != 0) & unsigned(n.mn[0][k] <= b.max.x) &
-                    unsigned(n.mx[0][k] >= b.min.x) & unsigned(n.mn[1][k] <= b.max.y) &
-                    unsigned(n.mx[1][k] >= b.min.y) & unsigned(n.mn[2][k] <= b.max.z) &
-                    unsigned(n.mx[2][k] >= b.min.z))
+            hits |= (unsigned((n.classes[k] & classes) != 0) & unsigned(n.mn[0][k] <= b.max.x) &
+                     unsigned(n.mx[0][k] >= b.min.x) & unsigned(n.mn[1][k] <= b.max.y) &
+                     unsigned(n.mx[1][k] >= b.min.y) & unsigned(n.mn[2][k] <= b.max.z) &
+                     unsigned(n.mx[2][k] >= b.min.z))
                     << k;
 #endif
         for (; hits != 0; hits &= hits - 1) {
