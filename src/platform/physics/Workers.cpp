@@ -114,29 +114,19 @@ void Workers::run(int count, const std::function<void(int)>& job) {
         serialUntil_ = done + kSerialAfterStall;
 }
 
-void Workers::wake() {
-    if (threads_.empty() || sleepers_.load() == 0 || serialNow() || machineBusy()) return;
-    publishEmpty();
-    batch_.notify_one();
-}
-
-// A batch without jobs: it wakes the sleepers it is told to.
-void Workers::publishEmpty() {
-    const std::uint32_t batch = batch_.load() + 1;
-    ticket_.store(std::uint64_t(batch) << 32);
-    job_.store(nullptr);
-    count_.store(0);
-    batch_.store(batch);
-}
-
 Workers::Hold::Hold(Workers& workers) : workers_(workers) {
     // A busy machine's batches run on the caller: nothing to wait for.
     held_ = !workers_.threads_.empty() && !workers_.serialNow() && !workers_.machineBusy();
     if (!held_) return;
     workers_.holds_.fetch_add(1);
     if (workers_.sleepers_.load() == 0) return;
-    // All at once: the batches that follow will want every one of them.
-    workers_.publishEmpty();
+    // A batch without jobs wakes them, all at once: the batches that follow will want every
+    // one of them.
+    const std::uint32_t batch = workers_.batch_.load() + 1;
+    workers_.ticket_.store(std::uint64_t(batch) << 32);
+    workers_.job_.store(nullptr);
+    workers_.count_.store(0);
+    workers_.batch_.store(batch);
     workers_.batch_.notify_all();
 }
 

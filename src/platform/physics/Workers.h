@@ -35,10 +35,6 @@ class Workers {
     /// and returns when every call has returned. Jobs must not call run().
     void run(int count, const std::function<void(int)>& job);
 
-    /// Wakes the sleeping workers ahead of batches due soon, so that the first finds them
-    /// looking for it; costs the caller one wake-up. Like run(), from one thread at a time.
-    void wake();
-
     /// While held, the workers look for batches between them rather than sleep: for a run
     /// of batches with the caller's own work between them. Taking the hold wakes them all.
     /// Like run(), from one thread at a time.
@@ -56,7 +52,6 @@ class Workers {
 
   private:
     void serve();
-    void publishEmpty();
     void work(const std::function<void(int)>* job, int count, std::uint32_t batch);
     bool machineBusy();
 

@@ -10,7 +10,7 @@
 using bf::phys::Workers;
 
 // Batches of every size back to back, some after a pause long enough for the workers to
-// sleep, a wake-up without jobs or while the workers are held: every job of every batch
+// sleep, a hold's wake-up without jobs or while the workers are held: every job of every batch
 // runs once, with its own batch's job, before run() returns.
 TEST(Workers, EveryJobRunsOnceWithinItsOwnBatch) {
     for (int threads : {1, 2, 4}) {
@@ -32,7 +32,7 @@ TEST(Workers, EveryJobRunsOnceWithinItsOwnBatch) {
             for (int i = 0; i < count; ++i)
                 ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << "batch " << batch;
             if (batch % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (batch % 50 == 7) workers.wake(); // an empty batch between two
+            if (batch % 50 == 7) Workers::Hold{workers}; // an empty batch between two
         }
     }
 }
