@@ -9,6 +9,7 @@
 namespace bf {
 
 class RoutineToken;
+class RoutineScheduler;
 
 /// Identifies one started routine the way a Ref names a thing: it reads as ended once the
 /// routine ends, and an ended one is ignored.
@@ -21,7 +22,11 @@ struct RoutineId {
 class [[nodiscard]] Routine {
   public:
     struct promise_type {
-        std::uint32_t slot = 0xffffffffu; // scheduler slot once started
+        // Set by the scheduler that starts it: a suspend then reads only the routine's frame.
+        RoutineScheduler* scheduler = nullptr;
+        std::uint64_t startSeq = 0;
+        std::uint32_t slot = 0xffffffffu;
+        std::uint32_t generation = 0;
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -5,13 +5,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/core/World.h"
 
 namespace bf {
 
 namespace detail {
 void suspendRoutine(Routine::Handle h, WaitKind kind, double seconds) {
-    World::current().scheduler().suspend(h, static_cast<int>(kind), seconds);
+    h.promise().scheduler->suspend(h, static_cast<int>(kind), seconds);
 }
 } // namespace detail
 
@@ -67,7 +66,11 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, double game
     if (!h) return {};
     std::uint32_t slot = allocate(owner);
     slots_[slot].handle = h;
-    h.promise().slot = slot;
+    Routine::promise_type& promise = h.promise();
+    promise.scheduler = this;
+    promise.startSeq = slots_[slot].startSeq;
+    promise.slot = slot;
+    promise.generation = slots_[slot].generation;
     tokens_[slot].begin();
     RoutineId id{Ref<RoutineToken>(&tokens_[slot])};
     run(slot);
@@ -99,9 +102,8 @@ void RoutineScheduler::run(std::uint32_t slot) {
 }
 
 void RoutineScheduler::suspend(Routine::Handle h, int kind, double seconds) {
-    std::uint32_t slot = h.promise().slot;
-    const Slot& s = slots_[slot];
-    Wake w{0, s.startSeq, frame_, slot, s.generation};
+    const Routine::promise_type& p = h.promise();
+    Wake w{0, p.startSeq, frame_, p.slot, p.generation};
     auto wait = static_cast<detail::WaitKind>(kind);
     // A wait of no time ends in the next frame whatever the clock does: skip the timer queue.
     if (wait != detail::WaitKind::NextFrame && !(seconds > 0)) wait = detail::WaitKind::NextFrame;
@@ -176,20 +178,22 @@ void RoutineScheduler::resumeDue(double gameTime, double realTime, std::int64_t 
     popped_.clear();
     popDue(scaled_, gameTime, frame, popped_);
     popDue(real_, realTime, frame, popped_);
-    std::sort(popped_.begin(), popped_.end(), earlierStart);
-    nextDue_.clear();
+    if (popped_.size() > 1) std::sort(popped_.begin(), popped_.end(), earlierStart);
+    due_.clear();
     later_.clear();
-    for (const Wake& w : nextFrame_) {
-        if (slots_[w.slot].generation != w.generation) continue;
-        (w.frame < frame ? nextDue_ : later_).push_back(w);
-    }
+    // Cancelled ones are skipped where they run, so that this pass reads no slot.
+    for (const Wake& w : nextFrame_)
+        (w.frame < frame ? due_ : later_).push_back(w);
     std::swap(nextFrame_, later_);
     // Routines resumed in start order wait again in that order: usually nothing to sort.
-    if (!std::is_sorted(nextDue_.begin(), nextDue_.end(), earlierStart))
-        std::sort(nextDue_.begin(), nextDue_.end(), earlierStart);
-    due_.clear();
-    std::merge(popped_.begin(), popped_.end(), nextDue_.begin(), nextDue_.end(),
-               std::back_inserter(due_), earlierStart);
+    if (!std::is_sorted(due_.begin(), due_.end(), earlierStart))
+        std::sort(due_.begin(), due_.end(), earlierStart);
+    if (!popped_.empty()) {
+        std::swap(nextDue_, due_);
+        due_.clear();
+        std::merge(popped_.begin(), popped_.end(), nextDue_.begin(), nextDue_.end(),
+                   std::back_inserter(due_), earlierStart);
+    }
     for (const Wake& w : due_) {
         if (slots_[w.slot].generation != w.generation || !slots_[w.slot].used) continue;
         run(w.slot);
