@@ -4,7 +4,8 @@
 
 namespace bf {
 
-/// Fixed-size slot pool per component type, so that a type's components sit together.
+/// Fixed-size slot pool, one per component type and one for scene objects, so that like things
+/// sit together.
 class ComponentPool {
   public:
     ComponentPool(std::size_t size, std::size_t align) : size_(size), align_(align) {}

@@ -3,8 +3,9 @@
 #include <type_traits>
 #include <utility>
 
-// Stale references are detected, never dangling: every object and component owns an
-// anchor that outlives it while any Ref holds it, and the anchor is emptied on destroy.
+// Stale references are detected, never dangling: an object or component that is referred
+// to owns an anchor that outlives it while any Ref holds it, and the anchor is emptied on
+// destroy.
 // Routine ids use the same anchors (bench/ref_bench.cpp weighs them against index and
 // generation handles).
 
@@ -27,33 +28,43 @@ inline void release(Anchor* a) {
 }
 } // namespace detail
 
-/// Base of everything a Ref can point at (scene objects and components).
+/// Base of everything a Ref can point at (scene objects and components). The anchor is made
+/// when the first Ref is taken: most things are never referred to, and a scene of thousands
+/// would otherwise allocate one per object and component.
 class Live {
   public:
-    Live() : anchor_(new Anchor{this, 1}) {}
+    Live() = default;
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
     virtual ~Live() { kill(); }
     /// Empties every Ref to this; called once on destroy.
     void kill() {
+        if (anchor_ == &killed_) return;
         if (anchor_) {
             anchor_->target = nullptr;
             detail::release(anchor_);
-            anchor_ = nullptr;
         }
+        anchor_ = &killed_;
     }
-    bool isAlive() const { return anchor_ != nullptr; }
-    Anchor* anchor() const { return anchor_; }
+    bool isAlive() const { return anchor_ != &killed_; }
+    /// What Refs to this share; null once it is killed.
+    Anchor* anchor() const {
+        if (anchor_ == &killed_) return nullptr;
+        if (!anchor_) anchor_ = new Anchor{const_cast<Live*>(this), 1};
+        return anchor_;
+    }
 
   protected:
     /// A fresh identity after kill(), for things that are reused: Refs taken from now on see
     /// this again, those taken before stay empty.
     void renew() {
-        if (!anchor_) anchor_ = new Anchor{this, 1};
+        if (anchor_ == &killed_) anchor_ = nullptr;
     }
 
   private:
-    Anchor* anchor_;
+    // Marks a killed thing without a flag beside the pointer; never handed to a Ref.
+    static inline Anchor killed_{nullptr, 1};
+    mutable Anchor* anchor_ = nullptr;
 };
 
 /// The only way a component stores another object or component; reads as empty once its

@@ -2,10 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentPool.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
 namespace bf {
+
+namespace {
+ComponentPool& objectPool() {
+    // Never destroyed: a world kept in a static may let go of its objects after this would.
+    static ComponentPool* pool = new ComponentPool(sizeof(SceneObject), alignof(SceneObject));
+    return *pool;
+}
+} // namespace
+
+void* SceneObject::operator new(std::size_t size) {
+    return size == sizeof(SceneObject) ? objectPool().allocate() : ::operator new(size);
+}
+void SceneObject::operator delete(void* p, std::size_t size) {
+    if (size == sizeof(SceneObject))
+        objectPool().free(p);
+    else
+        ::operator delete(p);
+}
 
 SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {}

@@ -15,9 +15,12 @@ class TypeInfo;
 
 /// An entity of the scene graph: name, tag, layer, own active flag, transform and
 /// components. Created and owned by a World.
-class SceneObject : public Live {
+class SceneObject final : public Live {
   public:
     ~SceneObject() override;
+    // Objects come from one pool, a chunk at a time: a scene load makes thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     World& world() const { return *world_; }
     const std::string& name() const { return name_; }

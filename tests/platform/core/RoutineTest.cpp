@@ -138,4 +138,31 @@ TEST(RoutineTest, StopRoutineFromInsideItselfIsSafe) {
 }
 
 } // namespace
+TEST(RoutineTest, ASlotTakenAgainWakesOnlyTheNewRoutineAndTheOldIdStaysEnded) {
+    World world;
+    struct Counter : Component {
+        int a = 0, b = 0;
+        Routine count(int* n) {
+            for (;;) {
+                co_await nextFrame();
+                ++*n;
+            }
+        }
+    };
+    auto& c = world.createObject("c").addComponent<Counter>();
+    world.frame();
+    RoutineId first = c.startRoutine(c.count(&c.a));
+    world.frame();
+    EXPECT_EQ(c.a, 1);
+    // Stopped while its wake-up is queued; the next routine is given the same slot.
+    c.stopRoutine(first);
+    RoutineId second = c.startRoutine(c.count(&c.b));
+    for (int i = 0; i < 3; ++i)
+        world.frame();
+    EXPECT_EQ(c.a, 1);
+    EXPECT_EQ(c.b, 3);
+    EXPECT_FALSE(world.scheduler().isRunning(first));
+    EXPECT_TRUE(world.scheduler().isRunning(second));
+}
+
 } // namespace bf::test
