@@ -3,19 +3,36 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+// A freed slot is marked unreadable under the address checker, so that a use after free
+// of a pooled thing is caught as it would be on the heap.
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace bf {
 
 namespace {
 constexpr std::size_t kChunkSlots = 64;
 } // namespace
 ComponentPool::~ComponentPool() {
-    for (void* chunk : chunks_)
+    for (void* chunk : chunks_) {
+        ASAN_UNPOISON_MEMORY_REGION(chunk, slotSize() * kChunkSlots);
         ::operator delete(chunk, std::align_val_t(align_));
+    }
+}
+std::size_t ComponentPool::slotSize() const {
+    const std::size_t slot = std::max(size_, sizeof(void*));
+    return (slot + align_ - 1) / align_ * align_;
 }
 void* ComponentPool::allocate() {
+    const std::size_t slot = slotSize();
     if (!freeList_) {
-        std::size_t slot = std::max(size_, sizeof(void*));
-        slot = (slot + align_ - 1) / align_ * align_;
         auto* chunk =
             static_cast<char*>(::operator new(slot* kChunkSlots, std::align_val_t(align_)));
         chunks_.push_back(chunk);
@@ -23,15 +40,18 @@ void* ComponentPool::allocate() {
         for (std::size_t i = kChunkSlots; i-- > 0;) {
             void* p = chunk + i * slot;
             *static_cast<void**>(p) = freeList_;
+            ASAN_POISON_MEMORY_REGION(p, slot);
             freeList_ = p;
         }
     }
     void* p = freeList_;
+    ASAN_UNPOISON_MEMORY_REGION(p, slot);
     freeList_ = *static_cast<void**>(p);
     return p;
 }
 void ComponentPool::free(void* p) {
     *static_cast<void**>(p) = freeList_;
+    ASAN_POISON_MEMORY_REGION(p, slotSize());
     freeList_ = p;
 }
 

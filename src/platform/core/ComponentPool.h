@@ -14,6 +14,7 @@ class ComponentPool {
     void free(void* p);
 
   private:
+    std::size_t slotSize() const;
     std::size_t size_;
     std::size_t align_;
     std::vector<void*> chunks_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "platform/core/ComponentPool.h"
 
 namespace bf::test {
 namespace {
@@ -79,6 +80,26 @@ TEST(ComponentTest, ARoutineIdReadsEndedOnceItsRoutineEndsAndNeverReachesTheSlot
     EXPECT_EQ(sleeper.woke, 1);
     EXPECT_FALSE(world.scheduler().isRunning(RoutineId{}));
 }
+
+TEST(ComponentPoolTest, FreedSlotsAreHandedOutAgain) {
+    ComponentPool pool(40, 8);
+    void* a = pool.allocate();
+    void* b = pool.allocate();
+    EXPECT_NE(a, b);
+    pool.free(a);
+    EXPECT_EQ(pool.allocate(), a);
+    pool.free(b);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ComponentPoolTest, ReadingAFreedSlotIsCaughtByTheAddressChecker) {
+    ComponentPool pool(40, 8);
+    auto* p = static_cast<int*>(pool.allocate());
+    p[3] = 1;
+    pool.free(p);
+    EXPECT_DEATH((void)*static_cast<volatile int*>(p + 3), "use-after-poison");
+}
+#endif
 
 } // namespace
 } // namespace bf::test

@@ -198,17 +198,18 @@ TEST(SceneFileTest, LoadByNameHappensAtTheEndOfTheFrame) {
     write("Second", R"({ "format": 1, "name": "Second", "objects": [ { "name": "S" } ] })");
     ASSERT_TRUE(world.scenes().loadFileNow(
         write("First", R"({ "format": 1, "name": "First", "objects": [ { "name": "F" } ] })")));
+    // The loader goes with its scene: what it saw is kept outside it.
+    static bool seenDuringFrame;
+    seenDuringFrame = false;
     struct Loader : Component {
         void onFrame() override {
             world().scenes().load("Second");
             seenDuringFrame = world().findObject("F") != nullptr;
         }
-        bool seenDuringFrame = false;
     };
-    auto& l = world.findObject("F")->addComponent<Loader>();
+    world.findObject("F")->addComponent<Loader>();
     world.frame();
-    EXPECT_TRUE(l.seenDuringFrame);
-    (void)l;
+    EXPECT_TRUE(seenDuringFrame);
     EXPECT_EQ(world.scenes().activeScene(), "Second");
     EXPECT_NE(world.findObject("S"), nullptr);
     EXPECT_FALSE(world.scenes().loadNow("../etc/passwd"));
