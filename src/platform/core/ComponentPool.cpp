@@ -20,18 +20,16 @@ namespace bf {
 namespace {
 constexpr std::size_t kChunkSlots = 64;
 } // namespace
+ComponentPool::ComponentPool(std::size_t size, std::size_t align)
+    : slot_((std::max(size, sizeof(void*)) + align - 1) / align * align), align_(align) {}
 ComponentPool::~ComponentPool() {
     for (void* chunk : chunks_) {
-        ASAN_UNPOISON_MEMORY_REGION(chunk, slotSize() * kChunkSlots);
+        ASAN_UNPOISON_MEMORY_REGION(chunk, slot_ * kChunkSlots);
         ::operator delete(chunk, std::align_val_t(align_));
     }
 }
-std::size_t ComponentPool::slotSize() const {
-    const std::size_t slot = std::max(size_, sizeof(void*));
-    return (slot + align_ - 1) / align_ * align_;
-}
 void* ComponentPool::allocate() {
-    const std::size_t slot = slotSize();
+    const std::size_t slot = slot_;
     if (!freeList_) {
         auto* chunk =
             static_cast<char*>(::operator new(slot* kChunkSlots, std::align_val_t(align_)));
@@ -51,7 +49,7 @@ void* ComponentPool::allocate() {
 }
 void ComponentPool::free(void* p) {
     *static_cast<void**>(p) = freeList_;
-    ASAN_POISON_MEMORY_REGION(p, slotSize());
+    ASAN_POISON_MEMORY_REGION(p, slot_);
     freeList_ = p;
 }
 

@@ -8,14 +8,13 @@ namespace bf {
 /// sit together.
 class ComponentPool {
   public:
-    ComponentPool(std::size_t size, std::size_t align) : size_(size), align_(align) {}
+    ComponentPool(std::size_t size, std::size_t align);
     ~ComponentPool();
     void* allocate();
     void free(void* p);
 
   private:
-    std::size_t slotSize() const;
-    std::size_t size_;
+    std::size_t slot_; // the size rounded up to the alignment, at least a pointer's
     std::size_t align_;
     std::vector<void*> chunks_;
     void* freeList_ = nullptr;

@@ -16,14 +16,12 @@ ComponentPool& objectPool() {
 }
 } // namespace
 
-void* SceneObject::operator new(std::size_t size) {
-    return size == sizeof(SceneObject) ? objectPool().allocate() : ::operator new(size);
+// The class is final, so every allocation is one object's size.
+void* SceneObject::operator new(std::size_t) {
+    return objectPool().allocate();
 }
-void SceneObject::operator delete(void* p, std::size_t size) {
-    if (size == sizeof(SceneObject))
-        objectPool().free(p);
-    else
-        ::operator delete(p);
+void SceneObject::operator delete(void* p) {
+    objectPool().free(p);
 }
 
 SceneObject::SceneObject(World& world, std::string name)

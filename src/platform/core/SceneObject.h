@@ -20,7 +20,7 @@ class SceneObject final : public Live {
     ~SceneObject() override;
     // Objects come from one pool, a chunk at a time: a scene load makes thousands.
     static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size);
+    static void operator delete(void* p);
 
     World& world() const { return *world_; }
     const std::string& name() const { return name_; }

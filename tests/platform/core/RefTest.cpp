@@ -41,8 +41,8 @@ TEST(RefTest, AThingNeverReferredToIsKilledAndRenewedAlike) {
     EXPECT_TRUE(t.isAlive());
     Ref<Thing> r(&t);
     EXPECT_EQ(r.get(), &t);
-    EXPECT_EQ(r, Ref<Thing>(&t)); // both share the one anchor made for the first
-    EXPECT_EQ(t.anchor(), t.anchor());
+    EXPECT_EQ(r, Ref<Thing>(&t));
+    EXPECT_EQ(t.anchor(), t.anchor()); // one anchor, made for the first Ref
 }
 
 } // namespace
